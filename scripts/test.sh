@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds Korva with its tests and runs every test headless. Keychain tests get
+# a private, unlocked gnome-keyring on a private session bus, with a throwaway
+# HOME, so the user's own keyring is never touched.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build_dir="${KORVA_TEST_BUILD_DIR:-$root/build-tests}"
+"$root/scripts/install-deps.sh" test
+"$root/scripts/build.sh" "$build_dir" -DKORVA_BUILD_TESTS=ON "$@"
+
+scratch_home="$(mktemp -d)"
+runtime_dir="$(mktemp -d)"
+chmod 700 "$runtime_dir"
+trap 'rm -rf "$scratch_home" "$runtime_dir"' EXIT
+
+export HOME="$scratch_home" XDG_RUNTIME_DIR="$runtime_dir"
+export XDG_DATA_HOME="$scratch_home/.local/share" XDG_CONFIG_HOME="$scratch_home/.config"
+export QT_QPA_PLATFORM=offscreen
+cd "$build_dir"
+dbus-run-session -- sh -c '
+  printf %s test-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
+  exec ctest --output-on-failure -j"$(nproc)"
+'

@@ -1,0 +1,12 @@
+#include "KorvaUi.h"
+
+#include <QQmlEngine>
+
+namespace korva::ui {
+
+void addKorvaImportPath(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+} // namespace korva::ui
