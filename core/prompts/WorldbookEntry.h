@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+namespace korva {
+
+// One fact about the story's world, injected into a role-play prompt when one
+// of its keys occurs in the recent text. An entry without keys is always on.
+struct WorldbookEntry
+{
+    QUuid id;
+    QStringList keys;
+    QString content;
+    bool enabled = false;
+    qint64 order = 0;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    // Keys typed as one text: split at "，", "、" and ",", pieces trimmed,
+    // empty pieces dropped; case, duplicates and order kept.
+    static QStringList parseKeys(const QString &text);
+
+    // The keys joined with ", " for editing; setting it parses the text.
+    QString keysText() const;
+    void setKeysText(const QString &text);
+
+    bool isAlways() const;
+
+    // No keys and no content once trimmed. Keys without content are not blank.
+    bool isBlank() const;
+
+    // "常驻条目" for a keyless entry, otherwise the keys joined with "、".
+    QString title() const;
+
+    // Whether a key occurs in the text, ignoring letter case; plain substring
+    // search. A keyless entry is hit by every text.
+    bool matches(const QString &text) const;
+
+    // The same test against a text that is already lower-cased, so a caller
+    // testing many entries lowers the text once.
+    bool matchesLowerCased(const QString &lowerCasedText) const;
+
+    // Injection order: by order, then by creation time.
+    static bool comesBefore(const WorldbookEntry &a, const WorldbookEntry &b);
+
+    friend bool operator==(const WorldbookEntry &, const WorldbookEntry &) = default;
+};
+
+} // namespace korva
