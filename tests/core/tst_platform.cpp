@@ -1,0 +1,253 @@
+#include "TestMain.h"
+
+#include "FileSizeLimit.h"
+#include "platform/AppFolder.h"
+#include "platform/AtomicFile.h"
+#include "platform/SerialWriter.h"
+#include "platform/StoreFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+using namespace korva::platform;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+std::optional<QByteArray> decodeIfValid(const QByteArray &bytes)
+{
+    if (bytes.startsWith("ok"))
+        return bytes;
+    return std::nullopt;
+}
+
+} // namespace
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaultAppFolderIsTheDataFolderWithKorva()
+    {
+        QTemporaryDir data;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        QCOMPARE(defaultAppFolder(), QDir(data.path()).filePath(QStringLiteral("Korva")));
+        QCOMPARE(prepareAppFolder(), QDir(data.path()).filePath(QStringLiteral("Korva")));
+        QVERIFY(QFileInfo(defaultAppFolder()).isDir());
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    void appFolderIsOwnerOnly()
+    {
+        QTemporaryDir root;
+        const mode_t oldMask = ::umask(0);
+        const QString fresh = root.filePath(QStringLiteral("a/b/Korva"));
+        QCOMPARE(prepareAppFolder(fresh), fresh);
+        ::umask(oldMask);
+        QCOMPARE(modeOf(fresh), mode_t(0700));
+
+        // A folder left open by an earlier version is closed again.
+        const QString existing = root.filePath(QStringLiteral("open"));
+        QVERIFY(QDir().mkpath(existing));
+        ::chmod(QFile::encodeName(existing).constData(), 0755);
+        prepareAppFolder(existing);
+        QCOMPARE(modeOf(existing), mode_t(0700));
+    }
+
+    void atomicWriteCreatesAndReplacesOwnerOnlyFiles()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("sessions.json"));
+        const mode_t oldMask = ::umask(0);
+        QVERIFY(writeFileAtomically(path, "first"));
+        ::umask(oldMask);
+        QCOMPARE(contentOf(path), QByteArray("first"));
+        QCOMPARE(modeOf(path), mode_t(0600));
+
+        QVERIFY(writeFileAtomically(path, "second"));
+        QCOMPARE(contentOf(path), QByteArray("second"));
+        QVERIFY(writeFileAtomically(path, QByteArray()));
+        QCOMPARE(contentOf(path), QByteArray());
+        QCOMPARE(entriesOf(root.path()), QStringList{QStringLiteral("sessions.json")});
+    }
+
+    void atomicWriteCanRefuseToReplace()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("kept"));
+        QVERIFY(writeFileAtomically(path, "earlier", ExistingFile::Keep));
+        QVERIFY(!writeFileAtomically(path, "later", ExistingFile::Keep));
+        QCOMPARE(contentOf(path), QByteArray("earlier"));
+        QCOMPARE(entriesOf(root.path()), QStringList{QStringLiteral("kept")});
+    }
+
+    void failedWriteLeavesOldFileAndNoTemporary()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("sessions.json"));
+        QVERIFY(writeFileAtomically(path, "old content"));
+        {
+            // The disk "fills up" part way through the new content.
+            FileSizeLimit limit(4096);
+            QVERIFY(!writeFileAtomically(path, QByteArray(100'000, 'x')));
+        }
+        QCOMPARE(contentOf(path), QByteArray("old content"));
+        QCOMPARE(entriesOf(root.path()), QStringList{QStringLiteral("sessions.json")});
+
+        // The rename fails: a folder stands where the file should go.
+        const QString blocked = root.filePath(QStringLiteral("blocked"));
+        QVERIFY(QDir().mkpath(blocked + QStringLiteral("/inside")));
+        QVERIFY(!writeFileAtomically(blocked, "bytes"));
+        QVERIFY(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
+        QCOMPARE(entriesOf(root.path()),
+                 (QStringList{QStringLiteral("blocked"), QStringLiteral("sessions.json")}));
+
+        QVERIFY(!writeFileAtomically(root.filePath(QStringLiteral("no/such/folder/file")), "x"));
+    }
+
+    void serialWriterRunsOneJobAtATimeAndWaits()
+    {
+        SerialWriter writer(QStringLiteral("korva.test"));
+        QCOMPARE(writer.label(), QStringLiteral("korva.test"));
+        std::atomic<int> running = 0;
+        std::atomic<int> overlaps = 0;
+        std::atomic<int> done = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < 50; ++i) {
+                    const int finishedBefore = done.load();
+                    writer.run([&] {
+                        if (running.fetch_add(1) != 0)
+                            overlaps.fetch_add(1);
+                        std::this_thread::sleep_for(std::chrono::microseconds(50));
+                        running.fetch_sub(1);
+                        done.fetch_add(1);
+                    });
+                    // The job has finished by the time run() returns.
+                    if (done.load() <= finishedBefore)
+                        overlaps.fetch_add(1000);
+                }
+            });
+        }
+        for (auto &thread : threads)
+            thread.join();
+        QCOMPARE(overlaps.load(), 0);
+        QCOMPARE(done.load(), 400);
+
+        // A write that starts another write of the same writer does not wait on itself.
+        const int nested = writer.run([&] { return writer.run([] { return 7; }); });
+        QCOMPARE(nested, 7);
+    }
+
+    void missingStoreFileLoadsAsNothingWithoutACopy()
+    {
+        QTemporaryDir root;
+        QVERIFY(!loadStoreFile(root.filePath(QStringLiteral("memory.json")), decodeIfValid));
+        QVERIFY(entriesOf(root.path()).isEmpty());
+    }
+
+    void damagedStoreFileIsKeptAside()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("memory.json"));
+        putFile(path, "damaged bytes");
+        const QString before = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QVERIFY(!loadStoreFile(path, decodeIfValid));
+        const QString after = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+
+        const QStringList entries = entriesOf(root.path());
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0), QStringLiteral("memory.json"));
+        const QString copyName = entries.at(1);
+        const QRegularExpression pattern(QStringLiteral("^memory\\.json\\.damaged-(\\d{8}-\\d{6})$"));
+        const auto match = pattern.match(copyName);
+        QVERIFY2(match.hasMatch(), qPrintable(copyName));
+        QVERIFY(match.captured(1) >= before && match.captured(1) <= after);
+        QCOMPARE(contentOf(root.filePath(copyName)), QByteArray("damaged bytes"));
+        QCOMPARE(modeOf(root.filePath(copyName)), mode_t(0600));
+        // The file itself stays until the next save replaces it.
+        QCOMPARE(contentOf(path), QByteArray("damaged bytes"));
+
+        // Loading the same damaged file again keeps no second copy.
+        QVERIFY(!loadStoreFile(path, decodeIfValid));
+        QCOMPARE(entriesOf(root.path()).size(), 2);
+
+        // The next save replaces the file; the copy keeps what the user had.
+        QVERIFY(writeFileAtomically(path, "ok new"));
+        QCOMPARE(contentOf(root.filePath(copyName)), QByteArray("damaged bytes"));
+        QCOMPARE(*loadStoreFile(path, decodeIfValid), QByteArray("ok new"));
+        QCOMPARE(entriesOf(root.path()).size(), 2);
+    }
+
+    void damagedCopyNeverOverwritesAnEarlierOne()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("usage.json"));
+        putFile(path, "second damage");
+        // Earlier copies named for this second and the next one.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        QStringList earlier;
+        for (int s = 0; s < 2; ++s) {
+            earlier << path + QStringLiteral(".damaged-")
+                           + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            putFile(earlier.last(), "first damage");
+        }
+        QVERIFY(!loadStoreFile(path, decodeIfValid));
+        for (const QString &copy : earlier)
+            QCOMPARE(contentOf(copy), QByteArray("first damage"));
+        const QStringList entries = entriesOf(root.path());
+        QCOMPARE(entries.size(), 4);
+        int holdingSecond = 0;
+        for (const QString &name : entries)
+            holdingSecond += contentOf(root.filePath(name)) == "second damage";
+        QCOMPARE(holdingSecond, 2); // the file and its new copy
+    }
+
+    void validStoreFileLoadsWithoutCopy()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("persona.json"));
+        putFile(path, "ok content");
+        QCOMPARE(*loadStoreFile(path, decodeIfValid), QByteArray("ok content"));
+        QCOMPARE(entriesOf(root.path()), QStringList{QStringLiteral("persona.json")});
+    }
+};
+
+KORVA_TEST_MAIN(PlatformTest)
+#include "tst_platform.moc"
