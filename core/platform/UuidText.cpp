@@ -40,12 +40,16 @@ char16_t unitAt(View view, qsizetype at)
 void uuidText(const QUuid &id, char *out)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    const QByteArray bytes = id.toRfc4122();
+    const unsigned char bytes[16] = {
+        uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
+        uchar(id.data2 >> 8),  uchar(id.data2),       uchar(id.data3 >> 8), uchar(id.data3),
+        id.data4[0], id.data4[1], id.data4[2], id.data4[3],
+        id.data4[4], id.data4[5], id.data4[6], id.data4[7],
+    };
     int at = 0;
-    for (int i = 0; i < 16; ++i) {
+    for (const unsigned char byte : bytes) {
         if (isHyphenPosition(at))
             out[at++] = '-';
-        const auto byte = static_cast<unsigned char>(bytes[i]);
         out[at++] = digits[byte >> 4];
         out[at++] = digits[byte & 0xF];
     }
@@ -63,7 +67,7 @@ std::optional<QUuid> parseUuidText(QAnyStringView text)
     if (text.size() != textLength)
         return std::nullopt;
     return text.visit([](auto view) -> std::optional<QUuid> {
-        char bytes[16];
+        uchar bytes[16] = {};
         int nibbles = 0;
         for (int at = 0; at < textLength; ++at) {
             const char16_t c = unitAt(view, at);
@@ -75,13 +79,13 @@ std::optional<QUuid> parseUuidText(QAnyStringView text)
             const int value = hexValue(c);
             if (value < 0)
                 return std::nullopt;
-            if (nibbles % 2 == 0)
-                bytes[nibbles / 2] = char(value << 4);
-            else
-                bytes[nibbles / 2] = char(bytes[nibbles / 2] | value);
+            bytes[nibbles / 2] = uchar(bytes[nibbles / 2] << 4 | value);
             ++nibbles;
         }
-        return QUuid::fromRfc4122(QByteArrayView(bytes, 16));
+        return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                     ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]),
+                     bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13],
+                     bytes[14], bytes[15]);
     });
 }
 

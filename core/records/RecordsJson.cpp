@@ -1,22 +1,363 @@
 #include "records/RecordsJson.h"
 
+#include "platform/json/JsonDocument.h"
+
+#include <array>
+
 namespace korva {
-void encode(json::Writer &, const Attachment &) {}
-void encode(json::Writer &, const Message &) {}
-void encode(json::Writer &, const Session &) {}
-void encode(json::Writer &, const QList<Session> &) {}
-void encode(json::Writer &, const Provider &) {}
-void encode(json::Writer &, const QList<Provider> &) {}
-void encode(json::Writer &, const AppSettings &) {}
-Attachment decodeAttachment(const json::Value &) { return {}; }
-Message decodeMessage(const json::Value &) { return {}; }
-Session decodeSession(const json::Value &) { return {}; }
-QList<Session> decodeSessions(const json::Value &) { return {}; }
-Provider decodeProvider(const json::Value &) { return {}; }
-QList<Provider> decodeProviders(const json::Value &) { return {}; }
-AppSettings decodeAppSettings(const json::Value &) { return {}; }
-QByteArray sessionsToJson(const QList<Session> &, json::Style) { return {}; }
-QList<Session> sessionsFromJson(const QByteArray &) { return {}; }
-QByteArray appSettingsToJson(const AppSettings &, json::Style) { return {}; }
-AppSettings appSettingsFromJson(const QByteArray &) { return {}; }
+
+using json::DecodeError;
+using json::Value;
+using json::Writer;
+
+namespace {
+
+template <typename E>
+E decodeRawValue(const Value &value)
+{
+    const std::string_view raw = value.toUtf8();
+    if (const auto decoded = fromRawValue<E>(QUtf8StringView(raw.data(), qsizetype(raw.size()))))
+        return *decoded;
+    throw DecodeError(QStringLiteral("未知的取值“%1”")
+                          .arg(QString::fromUtf8(raw.data(), qsizetype(std::min<size_t>(raw.size(), 64)))));
+}
+
+template <typename E>
+void encodeRawValue(Writer &out, E value)
+{
+    out.string(rawValue(value));
+}
+
+// Reading a strict record: every key of the record must be present once
+// the members have been walked. Bit i stands for keys[i].
+template <size_t count>
+class RequiredKeys
+{
+public:
+    template <typename... Keys>
+    explicit RequiredKeys(Keys... keys) : m_keys{std::string_view(keys)...} {}
+
+    // The index of key among the record's keys, or -1 for a key we ignore.
+    int indexOf(std::string_view key)
+    {
+        int index = 0;
+        for (std::string_view known : m_keys) {
+            if (known == key) {
+                m_seen |= 1u << index;
+                return index;
+            }
+            ++index;
+        }
+        return -1;
+    }
+
+    void requireAll() const
+    {
+        int index = 0;
+        for (std::string_view known : m_keys) {
+            if (!(m_seen & (1u << index)))
+                throw DecodeError(QStringLiteral("缺少键“%1”").arg(QLatin1StringView(known.data(), qsizetype(known.size()))));
+            ++index;
+        }
+    }
+
+private:
+    std::array<std::string_view, count> m_keys;
+    unsigned m_seen = 0;
+};
+
+template <typename T, typename Decode>
+QList<T> decodeList(const Value &value, Decode decode)
+{
+    const json::Array array = value.toArray();
+    QList<T> list;
+    list.reserve(array.size());
+    for (const Value element : array)
+        list.append(decode(element));
+    return list;
+}
+
+template <typename T>
+void encodeList(Writer &out, const QList<T> &list)
+{
+    out.beginArray();
+    for (const T &element : list)
+        encode(out, element);
+    out.endArray();
+}
+
+} // namespace
+
+void encode(Writer &out, const Attachment &attachment)
+{
+    out.beginObject();
+    out.key("byteSize");
+    out.integer(attachment.byteSize);
+    out.key("createdAt");
+    out.dateTime(attachment.createdAt);
+    out.key("fileName");
+    out.string(attachment.fileName);
+    out.key("id");
+    out.uuid(attachment.id);
+    out.key("kind");
+    encodeRawValue(out, attachment.kind);
+    out.key("relativePath");
+    out.string(attachment.relativePath);
+    out.endObject();
+}
+
+void encode(Writer &out, const Message &message)
+{
+    out.beginObject();
+    if (!message.attachments.isEmpty()) {
+        out.key("attachments");
+        encodeList(out, message.attachments);
+    }
+    out.key("createdAt");
+    out.dateTime(message.createdAt);
+    out.key("id");
+    out.uuid(message.id);
+    if (message.reasoning) {
+        out.key("reasoning");
+        out.string(*message.reasoning);
+    }
+    out.key("role");
+    encodeRawValue(out, message.role);
+    out.key("text");
+    out.string(message.text);
+    out.endObject();
+}
+
+void encode(Writer &out, const Session &session)
+{
+    out.beginObject();
+    out.key("createdAt");
+    out.dateTime(session.createdAt);
+    out.key("id");
+    out.uuid(session.id);
+    out.key("messages");
+    encodeList(out, session.messages);
+    out.key("mode");
+    encodeRawValue(out, session.mode);
+    out.key("title");
+    out.string(session.title);
+    out.key("updatedAt");
+    out.dateTime(session.updatedAt);
+    out.endObject();
+}
+
+void encode(Writer &out, const QList<Session> &sessions)
+{
+    encodeList(out, sessions);
+}
+
+void encode(Writer &out, const Provider &provider)
+{
+    out.beginObject();
+    out.key("baseURL");
+    out.string(provider.baseURL);
+    out.key("enabled");
+    out.boolean(provider.enabled);
+    out.key("id");
+    out.uuid(provider.id);
+    out.key("kind");
+    encodeRawValue(out, provider.kind);
+    out.key("model");
+    out.string(provider.model);
+    out.key("name");
+    out.string(provider.name);
+    out.endObject();
+}
+
+void encode(Writer &out, const QList<Provider> &providers)
+{
+    encodeList(out, providers);
+}
+
+void encode(Writer &out, const AppSettings &settings)
+{
+    out.beginObject();
+    out.key("defaultMode");
+    encodeRawValue(out, settings.defaultMode);
+    out.key("maxTokens");
+    out.integer(settings.maxTokens);
+    out.key("provider");
+    encode(out, settings.provider);
+    out.key("speakEnabled");
+    out.boolean(settings.speakEnabled);
+    out.key("streamEnabled");
+    out.boolean(settings.streamEnabled);
+    out.key("temperature");
+    out.number(settings.temperature);
+    out.endObject();
+}
+
+Attachment decodeAttachment(const Value &value)
+{
+    RequiredKeys<6> keys("id", "kind", "fileName", "relativePath", "byteSize", "createdAt");
+    QUuid id;
+    AttachmentKind kind = AttachmentKind::file;
+    QString fileName;
+    QString relativePath;
+    qint64 byteSize = 0;
+    QDateTime createdAt;
+    for (const json::Member member : value.toObject()) {
+        switch (keys.indexOf(member.key)) {
+        case 0: id = member.value.toUuid(); break;
+        case 1: kind = decodeRawValue<AttachmentKind>(member.value); break;
+        case 2: fileName = member.value.toString(); break;
+        case 3: relativePath = member.value.toString(); break;
+        case 4: byteSize = member.value.toInt(); break;
+        case 5: createdAt = member.value.toDateTime(); break;
+        default: break;
+        }
+    }
+    keys.requireAll();
+    return Attachment(id, kind, std::move(fileName), std::move(relativePath), byteSize,
+                      std::move(createdAt));
+}
+
+Message decodeMessage(const Value &value)
+{
+    // Every key may be absent or null and then takes its default.
+    std::optional<QUuid> id;
+    Role role = Role::user;
+    QString text;
+    std::optional<QDateTime> createdAt;
+    std::optional<QString> reasoning;
+    QList<Attachment> attachments;
+    for (const json::Member member : value.toObject()) {
+        const Value &field = member.value;
+        if (field.isNull())
+            continue;
+        const std::string_view key = member.key;
+        if (key == "id")
+            id = field.toUuid();
+        else if (key == "role")
+            role = decodeRawValue<Role>(field);
+        else if (key == "text")
+            text = field.toString();
+        else if (key == "createdAt")
+            createdAt = field.toDateTime();
+        else if (key == "reasoning")
+            reasoning = field.toString();
+        else if (key == "attachments")
+            attachments = decodeList<Attachment>(field, decodeAttachment);
+    }
+    return Message(id ? *id : QUuid::createUuid(), role, std::move(text),
+                   createdAt ? std::move(*createdAt) : QDateTime::currentDateTimeUtc(),
+                   std::move(reasoning), std::move(attachments));
+}
+
+Session decodeSession(const Value &value)
+{
+    RequiredKeys<6> keys("id", "title", "messages", "mode", "createdAt", "updatedAt");
+    QUuid id;
+    QString title;
+    QList<Message> messages;
+    WritingMode mode = WritingMode::normal;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    for (const json::Member member : value.toObject()) {
+        switch (keys.indexOf(member.key)) {
+        case 0: id = member.value.toUuid(); break;
+        case 1: title = member.value.toString(); break;
+        case 2: messages = decodeList<Message>(member.value, decodeMessage); break;
+        case 3: mode = decodeRawValue<WritingMode>(member.value); break;
+        case 4: createdAt = member.value.toDateTime(); break;
+        case 5: updatedAt = member.value.toDateTime(); break;
+        default: break;
+        }
+    }
+    keys.requireAll();
+    return Session(id, std::move(title), std::move(messages), mode, std::move(createdAt),
+                   std::move(updatedAt));
+}
+
+QList<Session> decodeSessions(const Value &value)
+{
+    return decodeList<Session>(value, decodeSession);
+}
+
+Provider decodeProvider(const Value &value)
+{
+    RequiredKeys<6> keys("id", "name", "baseURL", "kind", "model", "enabled");
+    QUuid id;
+    QString name;
+    QString baseURL;
+    ProviderKind kind = ProviderKind::openaiCompatible;
+    QString model;
+    bool enabled = true;
+    for (const json::Member member : value.toObject()) {
+        switch (keys.indexOf(member.key)) {
+        case 0: id = member.value.toUuid(); break;
+        case 1: name = member.value.toString(); break;
+        case 2: baseURL = member.value.toString(); break;
+        case 3: kind = decodeRawValue<ProviderKind>(member.value); break;
+        case 4: model = member.value.toString(); break;
+        case 5: enabled = member.value.toBool(); break;
+        default: break;
+        }
+    }
+    keys.requireAll();
+    return Provider(id, std::move(name), std::move(baseURL), kind, std::move(model), enabled);
+}
+
+QList<Provider> decodeProviders(const Value &value)
+{
+    return decodeList<Provider>(value, decodeProvider);
+}
+
+AppSettings decodeAppSettings(const Value &value)
+{
+    RequiredKeys<6> keys("provider", "temperature", "maxTokens", "defaultMode", "streamEnabled",
+                                 "speakEnabled");
+    Provider provider;
+    double temperature = 0;
+    qint64 maxTokens = 0;
+    WritingMode defaultMode = WritingMode::normal;
+    bool streamEnabled = true;
+    bool speakEnabled = false;
+    for (const json::Member member : value.toObject()) {
+        switch (keys.indexOf(member.key)) {
+        case 0: provider = decodeProvider(member.value); break;
+        case 1: temperature = member.value.toDouble(); break;
+        case 2: maxTokens = member.value.toInt(); break;
+        case 3: defaultMode = decodeRawValue<WritingMode>(member.value); break;
+        case 4: streamEnabled = member.value.toBool(); break;
+        case 5: speakEnabled = member.value.toBool(); break;
+        default: break;
+        }
+    }
+    keys.requireAll();
+    return AppSettings(std::move(provider), temperature, maxTokens, defaultMode, streamEnabled,
+                       speakEnabled);
+}
+
+QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
+{
+    Writer out(style);
+    encode(out, sessions);
+    return out.take();
+}
+
+QList<Session> sessionsFromJson(const QByteArray &utf8)
+{
+    const json::Document document = json::Document::parse(utf8);
+    return decodeSessions(document.root());
+}
+
+QByteArray appSettingsToJson(const AppSettings &settings, json::Style style)
+{
+    Writer out(style);
+    encode(out, settings);
+    return out.take();
+}
+
+AppSettings appSettingsFromJson(const QByteArray &utf8)
+{
+    const json::Document document = json::Document::parse(utf8);
+    return decodeAppSettings(document.root());
+}
+
 } // namespace korva

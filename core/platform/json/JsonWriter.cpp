@@ -1,0 +1,264 @@
+#include "platform/json/JsonWriter.h"
+
+#include "platform/IsoDate.h"
+#include "platform/UuidText.h"
+#include "platform/json/JsonError.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace korva::json {
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789abcdef";
+constexpr int indentWidth = 2;
+
+bool needsEscape(unsigned char byte)
+{
+    return byte < 0x20 || byte == '"' || byte == '\\';
+}
+
+// Writes the escape sequence of an ASCII character that needsEscape().
+char *putEscape(char *out, unsigned char c)
+{
+    *out++ = '\\';
+    switch (c) {
+    case '"': *out++ = '"'; break;
+    case '\\': *out++ = '\\'; break;
+    case '\b': *out++ = 'b'; break;
+    case '\f': *out++ = 'f'; break;
+    case '\n': *out++ = 'n'; break;
+    case '\r': *out++ = 'r'; break;
+    case '\t': *out++ = 't'; break;
+    default:
+        *out++ = 'u';
+        *out++ = '0';
+        *out++ = '0';
+        *out++ = hexDigits[c >> 4];
+        *out++ = hexDigits[c & 0xF];
+        break;
+    }
+    return out;
+}
+
+} // namespace
+
+Writer::Writer(Style style, qsizetype expectedBytes)
+    : m_style(style)
+{
+    if (expectedBytes > 0)
+        m_buffer.resize(expectedBytes);
+}
+
+char *Writer::reserve(qsizetype bytes)
+{
+    const qsizetype needed = m_size + bytes;
+    if (needed > m_buffer.size())
+        m_buffer.resize(std::max({needed, m_buffer.size() * 2, qsizetype(4096)}));
+    return m_buffer.data() + m_size;
+}
+
+void Writer::newline()
+{
+    if (m_style != Style::pretty)
+        return;
+    const qsizetype depth = qsizetype(m_empty.size()) * indentWidth;
+    char *out = reserve(1 + depth);
+    *out++ = '\n';
+    std::memset(out, ' ', size_t(depth));
+    m_size += 1 + depth;
+}
+
+void Writer::beforeValue()
+{
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (m_empty.empty())
+        return;
+    if (!m_empty.back()) {
+        *reserve(1) = ',';
+        ++m_size;
+    }
+    m_empty.back() = false;
+    newline();
+}
+
+void Writer::open(char bracket)
+{
+    beforeValue();
+    *reserve(1) = bracket;
+    ++m_size;
+    m_empty.push_back(true);
+}
+
+void Writer::close(char bracket)
+{
+    const bool wasEmpty = m_empty.back();
+    m_empty.pop_back();
+    if (!wasEmpty)
+        newline();
+    *reserve(1) = bracket;
+    ++m_size;
+}
+
+void Writer::beginObject()
+{
+    open('{');
+}
+
+void Writer::endObject()
+{
+    close('}');
+}
+
+void Writer::beginArray()
+{
+    open('[');
+}
+
+void Writer::endArray()
+{
+    close(']');
+}
+
+void Writer::key(std::string_view name)
+{
+    utf8String(name);
+    if (m_style == Style::pretty) {
+        std::memcpy(reserve(2), ": ", 2);
+        m_size += 2;
+    } else {
+        *reserve(1) = ':';
+        ++m_size;
+    }
+    m_afterKey = true;
+}
+
+void Writer::string(QStringView text)
+{
+    beforeValue();
+    // Worst case per UTF-16 unit: a six-byte \u00XX escape.
+    char *const start = reserve(text.size() * 6 + 2);
+    char *out = start;
+    *out++ = '"';
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
+    while (in < end) {
+        const char16_t c = *in++;
+        if (c < 0x80) {
+            if (needsEscape(static_cast<unsigned char>(c)))
+                out = putEscape(out, static_cast<unsigned char>(c));
+            else
+                *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && in < end && QChar::isLowSurrogate(*in)) {
+            const char32_t codePoint = QChar::surrogateToUcs4(c, *in++);
+            *out++ = char(0xF0 | (codePoint >> 18));
+            *out++ = char(0x80 | ((codePoint >> 12) & 0x3F));
+            *out++ = char(0x80 | ((codePoint >> 6) & 0x3F));
+            *out++ = char(0x80 | (codePoint & 0x3F));
+        } else {
+            // A lone surrogate has no UTF-8 form: write U+FFFD instead.
+            const char16_t unit = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+            *out++ = char(0xE0 | (unit >> 12));
+            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            *out++ = char(0x80 | (unit & 0x3F));
+        }
+    }
+    *out++ = '"';
+    m_size += out - start;
+}
+
+void Writer::utf8String(std::string_view utf8)
+{
+    beforeValue();
+    char *const start = reserve(qsizetype(utf8.size()) * 6 + 2);
+    char *out = start;
+    *out++ = '"';
+    const char *in = utf8.data();
+    const char *const end = in + utf8.size();
+    while (in < end) {
+        // Copy the run of bytes that need no escape in one go.
+        const char *run = in;
+        while (run < end && !needsEscape(static_cast<unsigned char>(*run)))
+            ++run;
+        std::memcpy(out, in, size_t(run - in));
+        out += run - in;
+        in = run;
+        if (in < end)
+            out = putEscape(out, static_cast<unsigned char>(*in++));
+    }
+    *out++ = '"';
+    m_size += out - start;
+}
+
+void Writer::integer(qint64 number)
+{
+    beforeValue();
+    char *out = reserve(24);
+    m_size += std::to_chars(out, out + 24, number).ptr - out;
+}
+
+void Writer::number(double number)
+{
+    if (!std::isfinite(number))
+        throw EncodeError(QStringLiteral("数字无法写成 JSON：%1").arg(number));
+    beforeValue();
+    char *out = reserve(32);
+    m_size += std::to_chars(out, out + 32, number).ptr - out;
+}
+
+void Writer::boolean(bool value)
+{
+    beforeValue();
+    const std::string_view text = value ? "true" : "false";
+    std::memcpy(reserve(qsizetype(text.size())), text.data(), text.size());
+    m_size += qsizetype(text.size());
+}
+
+void Writer::null()
+{
+    beforeValue();
+    std::memcpy(reserve(4), "null", 4);
+    m_size += 4;
+}
+
+void Writer::uuid(const QUuid &id)
+{
+    beforeValue();
+    char *out = reserve(38);
+    out[0] = '"';
+    platform::uuidText(id, out + 1);
+    out[37] = '"';
+    m_size += 38;
+}
+
+void Writer::dateTime(const QDateTime &instant)
+{
+    beforeValue();
+    char *out = reserve(platform::isoDateLength + 2);
+    out[0] = '"';
+    platform::formatIsoDate(instant, out + 1);
+    out[platform::isoDateLength + 1] = '"';
+    m_size += platform::isoDateLength + 2;
+}
+
+QByteArray Writer::take()
+{
+    m_buffer.truncate(m_size);
+    QByteArray text = std::move(m_buffer);
+    m_buffer = QByteArray();
+    m_size = 0;
+    m_empty.clear();
+    m_afterKey = false;
+    return text;
+}
+
+} // namespace korva::json
