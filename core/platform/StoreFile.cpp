@@ -89,7 +89,8 @@ StoreFileContent readStoreFile(const QString &path)
 
 QString keepDamagedCopy(const QString &path)
 {
-    if (alreadyKept(path))
+    // An empty file holds nothing worth keeping.
+    if (QFileInfo(path).size() == 0 || alreadyKept(path))
         return {};
     const QByteArray source = QFile::encodeName(path);
     const QString stem = damagedCopyStem(path);

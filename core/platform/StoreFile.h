@@ -23,7 +23,7 @@ StoreFileContent readStoreFile(const QString &path);
 // Keeps a damaged file beside itself as "<name>.damaged-yyyyMMdd-HHmmss"
 // (UTC), so that the next save, which replaces the file, cannot destroy what
 // the user had. An earlier copy is never overwritten, and a file that was
-// already kept aside is not kept a second time. Returns the copy's path, or
+// already kept aside is not kept a second time, nor is an empty file. Returns the copy's path, or
 // an empty string when nothing could be kept.
 QString keepDamagedCopy(const QString &path);
 

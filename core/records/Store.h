@@ -1,0 +1,63 @@
+#pragma once
+
+#include "records/AppSettings.h"
+#include "records/Session.h"
+
+#include "platform/Keychain.h"
+#include "platform/SerialWriter.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace korva {
+
+// The user's conversations ("sessions.json") and settings ("settings.json")
+// in the app folder, and the default API key in the keychain. Nothing is
+// cached: every load reads the file, every save rewrites it whole. No
+// operation reports an error: a file that is missing or damaged loads as no
+// sessions or the default settings (a damaged one is kept aside first), and
+// failed writes leave the old file as it was.
+class Store : public QObject
+{
+    Q_OBJECT
+public:
+    // folder: the app folder as it stands; the default app folder otherwise.
+    explicit Store(std::shared_ptr<platform::Keychain> keychain,
+                   const std::optional<QString> &folder = std::nullopt, QObject *parent = nullptr);
+
+    // Over the default app folder and the system keychain, made on first use.
+    static Store &shared();
+
+    const QString &folder() const { return m_folder; }
+    QString keychainService() const;
+
+    QList<Session> loadSessions() const;
+    // Returns once the file is on disk. Safe from any thread; saves of one
+    // store never overlap.
+    void saveSessions(const QList<Session> &sessions);
+
+    AppSettings loadSettings() const;
+    void saveSettings(const AppSettings &settings);
+
+    std::optional<QString> apiKey() const;
+    // Trimmed; a blank key deletes the stored one.
+    void setAPIKey(const QString &key);
+    QString maskedAPIKey() const;
+
+    static QString sessionsFileName() { return QStringLiteral("sessions.json"); }
+    static QString settingsFileName() { return QStringLiteral("settings.json"); }
+    static QString apiKeyAccount() { return QStringLiteral("api-key"); }
+
+private:
+    void write(const QString &fileName, const QByteArray &bytes);
+
+    const QString m_folder;
+    const std::shared_ptr<platform::Keychain> m_keychain;
+    platform::SerialWriter m_queue{QStringLiteral("korva.store")};
+};
+
+} // namespace korva

@@ -1,0 +1,401 @@
+#include "TestMain.h"
+
+#include "FileSizeLimit.h"
+#include "platform/AppFolder.h"
+#include "platform/InMemoryKeychain.h"
+#include "platform/json/JsonDocument.h"
+#include "records/Store.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace korva;
+using namespace korva::platform;
+
+namespace {
+
+QDateTime at(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+}
+
+QList<Session> sampleSessions()
+{
+    const Attachment poster(QUuid::createUuid(), AttachmentKind::image, QStringLiteral("海报.jpg"),
+                            QStringLiteral("attachments/x.jpg"), 2202009, at("2025-03-14T09:30:05Z"));
+    Message withEverything(QUuid::createUuid(), Role::user, QStringLiteral("帮我改一下这段\n\"引号\""),
+                           at("2025-03-14T09:30:05Z"), QStringLiteral("先想想"), {poster});
+    Message plain(QUuid::createUuid(), Role::assistant, QStringLiteral("好的 🙂"),
+                  at("2025-03-14T09:31:00Z"), std::nullopt, {});
+    return {
+        Session(QUuid::createUuid(), QStringLiteral("第一段"), {withEverything, plain}, WritingMode::expert,
+                at("2025-03-14T09:30:00Z"), at("2025-03-14T09:30:00Z")),
+        Session(QUuid::createUuid(), QStringLiteral("新会话"), {}, WritingMode::search,
+                at("2025-03-15T01:02:03Z"), at("2025-03-15T01:02:03Z")),
+    };
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// Keys of every object, in the order the file has them.
+void collectKeyOrders(const json::Value &value, QList<QStringList> &orders)
+{
+    if (value.isArray()) {
+        for (const json::Value element : value.toArray())
+            collectKeyOrders(element, orders);
+    } else if (value.isObject()) {
+        QStringList keys;
+        for (const json::Member member : value.toObject()) {
+            keys << QString::fromUtf8(member.key.data(), qsizetype(member.key.size()));
+            collectKeyOrders(member.value, orders);
+        }
+        orders << keys;
+    }
+}
+
+// JSON written with single quotes, to keep the samples readable.
+QByteArray quoted(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+struct Fixture
+{
+    QTemporaryDir root;
+    std::shared_ptr<InMemoryKeychain> keychain = std::make_shared<InMemoryKeychain>();
+    QString folder = root.filePath(QStringLiteral("Korva"));
+    Store store{keychain, folder};
+
+    QString file(const char *name) const { return QDir(folder).filePath(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+class StoreTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartLoadsNothingAndDefaults()
+    {
+        Fixture f;
+        QVERIFY(f.store.loadSessions().isEmpty());
+        const AppSettings settings = f.store.loadSettings();
+        QCOMPARE(settings.provider.name, QStringLiteral("DeepSeek 官方"));
+        QCOMPARE(settings.maxTokens, 2048);
+        QCOMPARE(settings.defaultMode, WritingMode::normal);
+        QVERIFY(entriesOf(f.folder).isEmpty()); // loading writes nothing
+        QCOMPARE(f.store.maskedAPIKey(), QStringLiteral("未配置"));
+        QCOMPARE(f.store.keychainService(), QStringLiteral("app.korva.Korva"));
+    }
+
+    void defaultFolderIsTheAppFolder()
+    {
+        QTemporaryDir data;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        Store store(std::make_shared<InMemoryKeychain>());
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(store.folder(), QDir(data.path()).filePath(QStringLiteral("Korva")));
+        QCOMPARE(modeOf(store.folder()), mode_t(0700));
+    }
+
+    void sessionsSurviveASaveAsPrettySortedJson()
+    {
+        Fixture f;
+        const QList<Session> sessions = sampleSessions();
+        f.store.saveSessions(sessions);
+        QCOMPARE(f.store.loadSessions(), sessions);
+
+        const QByteArray text = contentOf(f.file("sessions.json"));
+        QVERIFY(text.startsWith('['));
+        QVERIFY(text.contains("\n  {\n"));
+        QVERIFY(text.contains("\"createdAt\" : \"2025-03-14T09:30:05Z\"")
+                || text.contains("\"createdAt\": \"2025-03-14T09:30:05Z\""));
+        const json::Document document = json::Document::parse(text);
+        QList<QStringList> orders;
+        collectKeyOrders(document.root(), orders);
+        QVERIFY(!orders.isEmpty());
+        for (const QStringList &keys : orders) {
+            QStringList sorted = keys;
+            std::sort(sorted.begin(), sorted.end());
+            QCOMPARE(keys, sorted);
+        }
+        // The plain message writes neither "reasoning" nor "attachments".
+        QVERIFY(orders.contains(QStringList{"createdAt", "id", "role", "text"}));
+        QCOMPARE(text.count("\"reasoning\""), 1);
+        QCOMPARE(text.count("\"attachments\""), 1);
+    }
+
+    void emptyListIsAnEmptyArray()
+    {
+        Fixture f;
+        f.store.saveSessions(sampleSessions());
+        f.store.saveSessions({});
+        QCOMPARE(contentOf(f.file("sessions.json")).simplified().replace(" ", ""), QByteArray("[]"));
+        QVERIFY(f.store.loadSessions().isEmpty());
+    }
+
+    void unreadableSessionsLoadAsNothingAndAreKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QByteArray session =
+            quoted("{'id':'6F9619FF-8B86-D011-B42D-00C04FC964FF','title':'t','messages':[],'mode':'normal',"
+                   "'createdAt':'2025-03-14T09:30:05Z','updatedAt':'%1'}");
+        QTest::newRow("fraction of a second")
+            << "[" + QByteArray(session).replace("%1", "2025-03-14T09:30:05.123Z") + "]";
+        QTest::newRow("missing updatedAt")
+            << quoted("[{'id':'6F9619FF-8B86-D011-B42D-00C04FC964FF','title':'t','messages':[],"
+                   "'mode':'normal','createdAt':'2025-03-14T09:30:05Z'}]");
+        QTest::newRow("unknown mode")
+            << "[" + QByteArray(session).replace("%1", "2025-03-14T09:30:05Z").replace("normal", "poetry") + "]";
+        QTest::newRow("one bad message among good ones")
+            << "[" + QByteArray(session).replace("%1", "2025-03-14T09:30:05Z").replace(
+                         "[]", quoted("[{'text':'ok'},{'role':'robot'}]")) + "]";
+        QTest::newRow("cut off") << quoted("[{'id':'6F9619FF-8B86");
+        QTest::newRow("not UTF-8") << QByteArray("[\"\xff\xfe\"]");
+    }
+    void unreadableSessionsLoadAsNothingAndAreKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        Fixture f;
+        putFile(f.file("sessions.json"), content);
+        QVERIFY(f.store.loadSessions().isEmpty());
+
+        const QStringList entries = entriesOf(f.folder);
+        QCOMPARE(entries.size(), 2);
+        QVERIFY2(QRegularExpression(QStringLiteral("^sessions\\.json\\.damaged-\\d{8}-\\d{6}$"))
+                     .match(entries.at(1)).hasMatch(),
+                 qPrintable(entries.at(1)));
+        const QString copy = QDir(f.folder).filePath(entries.at(1));
+        QCOMPARE(contentOf(copy), content);
+
+        // The next save replaces the file; the copy keeps what was there.
+        f.store.saveSessions(sampleSessions());
+        QCOMPARE(f.store.loadSessions().size(), 2);
+        QCOMPARE(contentOf(copy), content);
+    }
+
+    void emptySessionsFileLoadsAsNothingWithoutACopy()
+    {
+        Fixture f;
+        putFile(f.file("sessions.json"), QByteArray());
+        QVERIFY(f.store.loadSessions().isEmpty());
+        QCOMPARE(entriesOf(f.folder), QStringList{QStringLiteral("sessions.json")});
+    }
+
+    void sessionsWithZoneOffsetsLoad()
+    {
+        Fixture f;
+        putFile(f.file("sessions.json"),
+                quoted("[{'id':'6f9619ff-8b86-d011-b42d-00c04fc964ff','title':'t','messages':[{}],'mode':'deep',"
+                       "'createdAt':'2025-03-14T17:30:05+08:00','updatedAt':'2025-03-14T09:30:05Z'}]"));
+        const QList<Session> sessions = f.store.loadSessions();
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE(sessions[0].createdAt, sessions[0].updatedAt);
+        QCOMPARE(sessions[0].id, QUuid("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
+        QCOMPARE(sessions[0].messages.size(), 1);
+        QCOMPARE(entriesOf(f.folder).size(), 1);
+    }
+
+    void settingsAreCompactAndSurviveASave()
+    {
+        Fixture f;
+        AppSettings settings = AppSettings::makeDefault();
+        settings.temperature = 1.3;
+        settings.maxTokens = 4096;
+        settings.defaultMode = WritingMode::deep;
+        settings.speakEnabled = true;
+        settings.provider.name = QStringLiteral("自建 通道");
+        f.store.saveSettings(settings);
+        QCOMPARE(f.store.loadSettings(), settings);
+        const QByteArray text = contentOf(f.file("settings.json"));
+        QVERIFY(text.startsWith('{'));
+        QVERIFY(!text.contains('\n'));
+        QVERIFY(!text.contains("\": "));
+        QVERIFY(!text.contains(", "));
+    }
+
+    void unreadableSettingsGiveDefaultsAndAreKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not JSON") << QByteArray("{oops");
+        QTest::newRow("missing key") << quoted("{'temperature':0.8}");
+        QTest::newRow("array") << QByteArray("[]");
+    }
+    void unreadableSettingsGiveDefaultsAndAreKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        Fixture f;
+        putFile(f.file("settings.json"), content);
+        const AppSettings settings = f.store.loadSettings();
+        QCOMPARE(settings.provider.model, QStringLiteral("deepseek-chat"));
+        QCOMPARE(settings.temperature, 0.8);
+        QCOMPARE(contentOf(f.file("settings.json")), content); // nothing written back
+        const QStringList entries = entriesOf(f.folder);
+        QCOMPARE(entries.size(), 2);
+        QVERIFY(entries.at(1).startsWith(QStringLiteral("settings.json.damaged-")));
+    }
+
+    void savesFromTwoThreadsLeaveOneCompleteList()
+    {
+        Fixture f;
+        QList<Session> first = sampleSessions();
+        QList<Session> second;
+        for (int i = 0; i < 40; ++i) {
+            Session session = Session::makeNew(WritingMode::normal);
+            session.title = QStringLiteral("第二份 %1").arg(i);
+            session.createdAt = session.updatedAt = at("2025-01-01T00:00:00Z");
+            session.messages = sampleSessions().first().messages;
+            second << session;
+        }
+        f.store.saveSessions(first);
+
+        std::atomic<bool> stop = false;
+        std::atomic<int> mixed = 0;
+        std::thread reader([&] {
+            while (!stop) {
+                const QList<Session> seen = f.store.loadSessions();
+                if (seen != first && seen != second)
+                    mixed.fetch_add(1);
+            }
+        });
+        std::thread a([&] { for (int i = 0; i < 30; ++i) f.store.saveSessions(first); });
+        std::thread b([&] { for (int i = 0; i < 30; ++i) f.store.saveSessions(second); });
+        a.join();
+        b.join();
+        stop = true;
+        reader.join();
+
+        QCOMPARE(mixed.load(), 0);
+        const QList<Session> last = f.store.loadSessions();
+        QVERIFY(last == first || last == second);
+        QCOMPARE(entriesOf(f.folder), QStringList{QStringLiteral("sessions.json")});
+    }
+
+    void failedSaveLeavesTheOldFile()
+    {
+        Fixture f;
+        const QList<Session> original = sampleSessions();
+        f.store.saveSessions(original);
+        const QByteArray before = contentOf(f.file("sessions.json"));
+        QList<Session> many;
+        for (int i = 0; i < 50; ++i)
+            many += sampleSessions();
+        {
+            FileSizeLimit limit(before.size() + 100);
+            f.store.saveSessions(many);
+        }
+        QCOMPARE(contentOf(f.file("sessions.json")), before);
+        QCOMPARE(entriesOf(f.folder), QStringList{QStringLiteral("sessions.json")});
+        QCOMPARE(f.store.loadSessions(), original);
+    }
+
+    void folderAndFilesAreOwnerOnlyAndHoldNoKey()
+    {
+        const mode_t oldMask = ::umask(0);
+        Fixture f;
+        const QString key = QStringLiteral("sk-secret-9f8e7d6c5b4a");
+        f.store.setAPIKey(key);
+        f.store.saveSessions(sampleSessions());
+        f.store.saveSettings(f.store.loadSettings());
+        ::umask(oldMask);
+
+        QCOMPARE(modeOf(f.folder), mode_t(0700));
+        QDirIterator it(f.folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        int files = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            ++files;
+            QCOMPARE(modeOf(path), mode_t(0600));
+            QVERIFY2(!contentOf(path).contains(key.toUtf8()), qPrintable(path));
+        }
+        QCOMPARE(files, 2);
+        QCOMPARE(f.store.apiKey(), key);
+    }
+
+    void keysAreTrimmedAndBlankKeysDeleted()
+    {
+        Fixture f;
+        f.store.setAPIKey(QStringLiteral("  sk-abc123xyz  \n"));
+        QCOMPARE(f.store.apiKey(), QStringLiteral("sk-abc123xyz"));
+        QCOMPARE(f.keychain->read(QStringLiteral("api-key")), QStringLiteral("sk-abc123xyz"));
+        f.store.setAPIKey(QStringLiteral(" \t \n "));
+        QCOMPARE(f.store.apiKey(), std::nullopt);
+        QCOMPARE(f.store.maskedAPIKey(), QStringLiteral("未配置"));
+    }
+
+    void maskedKey_data()
+    {
+        QTest::addColumn<std::optional<QString>>("stored");
+        QTest::addColumn<QString>("masked");
+        const QString dot(QChar(0x2022));
+        QTest::newRow("none") << std::optional<QString>() << QStringLiteral("未配置");
+        QTest::newRow("empty") << std::optional<QString>(QString()) << QStringLiteral("未配置");
+        QTest::newRow("1") << std::optional<QString>(QStringLiteral("k")) << dot;
+        QTest::newRow("8") << std::optional<QString>(QStringLiteral("abcdefgh")) << dot.repeated(8);
+        QTest::newRow("9") << std::optional<QString>(QStringLiteral("abcdefghi"))
+                           << QStringLiteral("abcd") + dot.repeated(4) + QStringLiteral("fghi");
+        QTest::newRow("51") << std::optional<QString>(QStringLiteral("sk-") + QString(44, u'x') + QStringLiteral("WXYZ"))
+                            << QStringLiteral("sk-x") + dot.repeated(4) + QStringLiteral("WXYZ");
+        // Characters as the user sees them: a family emoji and a letter with
+        // a combining accent count as one each.
+        const QString family = QStringLiteral("👨‍👩‍👧");
+        const QString accented = QStringLiteral("e\u0301");
+        QTest::newRow("8 clusters") << std::optional<QString>(family + accented + QStringLiteral("abcdef"))
+                                    << dot.repeated(8);
+        QTest::newRow("10 clusters")
+            << std::optional<QString>(family + accented + QStringLiteral("abcdef") + accented + family)
+            << family + accented + QStringLiteral("ab") + dot.repeated(4) + QStringLiteral("ef") + accented + family;
+    }
+    void maskedKey()
+    {
+        QFETCH(std::optional<QString>, stored);
+        QFETCH(QString, masked);
+        Fixture f;
+        if (stored)
+            f.keychain->write(QStringLiteral("api-key"), *stored);
+        QCOMPARE(f.store.maskedAPIKey(), masked);
+    }
+
+    void withoutKeychainNoKeyIsKept()
+    {
+        Fixture f;
+        f.keychain->setUnavailable(QStringLiteral("找不到系统 Keychain 服务"));
+        f.store.setAPIKey(QStringLiteral("sk-would-be-lost"));
+        QCOMPARE(f.store.apiKey(), std::nullopt);
+        QCOMPARE(f.store.maskedAPIKey(), QStringLiteral("未配置"));
+        f.keychain->setAvailable();
+        QCOMPARE(f.store.apiKey(), std::nullopt);
+    }
+};
+
+KORVA_TEST_MAIN(StoreTest)
+#include "tst_store.moc"
