@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,35 +24,22 @@ QString damagedCopyStem(const QString &path)
     return path + QStringLiteral(".damaged-") + stamp;
 }
 
-bool sameInode(const QByteArray &a, const QByteArray &b)
+bool holds(const QString &path, const QByteArray &bytes)
 {
-    struct stat first {}, second {};
-    return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0
-           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-bool sameContent(const QString &a, const QString &b)
-{
-    QFile first(a), second(b);
-    if (first.size() != second.size())
-        return false;
-    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly))
-        return false;
-    return first.readAll() == second.readAll();
+    QFile file(path);
+    return file.size() == bytes.size() && file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
 }
 
 // Loading the same damaged file again (say, at every start until the next
 // save) must not pile up copies of it.
-bool alreadyKept(const QString &path)
+bool alreadyKept(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo info(path);
-    const QStringList copies = QDir(info.absolutePath())
-                                   .entryList({info.fileName() + QStringLiteral(".damaged-*")},
-                                              QDir::Files | QDir::Hidden | QDir::System);
-    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+    const QDir folder = info.absoluteDir();
+    const QStringList copies = folder.entryList({info.fileName() + QStringLiteral(".damaged-*")},
+                                                QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &name : copies) {
-        const QString copy = info.absoluteDir().filePath(name);
-        if (sameInode(native, QFile::encodeName(copy)) || sameContent(path, copy))
+        if (holds(folder.filePath(name), bytes))
             return true;
     }
     return false;
@@ -60,26 +49,36 @@ bool alreadyKept(const QString &path)
 
 StoreFileContent readStoreFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {};
+    // Plain POSIX calls: the file may be replaced by a save at any moment, and
+    // an exists-then-open sequence can see it missing in between.
     StoreFileContent content;
-    content.status = StoreFileContent::Status::Unreadable;
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            content.status = StoreFileContent::Status::Unreadable;
         return content;
-    // Read by hand rather than readAll(): a read error must not pass for a
-    // short, still decodable file.
-    const qint64 size = file.size();
+    }
+    content.status = StoreFileContent::Status::Unreadable;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return content;
+    }
+    const qsizetype size = qsizetype(info.st_size);
     content.bytes.reserve(size + json::Document::paddingBytes);
     content.bytes.resize(size);
-    qint64 done = 0;
+    qsizetype done = 0;
     while (done < size) {
-        const qint64 got = file.read(content.bytes.data() + done, size - done);
+        const ssize_t got = ::read(fd, content.bytes.data() + done, size_t(size - done));
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got <= 0)
             break;
         done += got;
     }
-    if (done != size || !file.atEnd()) {
+    ::close(fd);
+    // A read error must not pass for a short, still decodable file.
+    if (done != size) {
         content.bytes.clear();
         return content;
     }
@@ -87,29 +86,25 @@ StoreFileContent readStoreFile(const QString &path)
     return content;
 }
 
-QString keepDamagedCopy(const QString &path)
+QString keepDamagedCopy(const QString &path, const StoreFileContent &content)
 {
+    const bool haveBytes = content.status == StoreFileContent::Status::Read;
     // An empty file holds nothing worth keeping.
-    if (QFileInfo(path).size() == 0 || alreadyKept(path))
+    if (haveBytes && (content.bytes.isEmpty() || alreadyKept(path, content.bytes)))
         return {};
-    const QByteArray source = QFile::encodeName(path);
     const QString stem = damagedCopyStem(path);
     for (int attempt = 1; attempt < 100; ++attempt) {
         const QString copy = attempt == 1 ? stem : stem + QLatin1Char('-') + QString::number(attempt);
-        if (QFileInfo::exists(copy))
-            continue;
-        // A second name for the same bytes: instant even for a large file,
-        // and it outlives the rename that the next save does.
-        if (::link(source.constData(), QFile::encodeName(copy).constData()) == 0) {
+        // The bytes that were judged damaged, not whatever a concurrent save
+        // has put in the file since.
+        const bool kept = haveBytes
+            ? writeFileAtomically(copy, content.bytes, ExistingFile::Keep)
+            // Unreadable bytes can still be kept under a second name.
+            : ::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0;
+        if (kept) {
             applyOwnerOnlyAccess(copy);
             return copy;
         }
-        // Folders without hard links get a real copy, when the bytes can be read.
-        const StoreFileContent content = readStoreFile(path);
-        if (content.status != StoreFileContent::Status::Read)
-            return {};
-        if (writeFileAtomically(copy, content.bytes, ExistingFile::Keep))
-            return copy;
         if (!QFileInfo::exists(copy))
             return {};
     }

@@ -20,12 +20,13 @@ struct StoreFileContent
 // parser can read it in place.
 StoreFileContent readStoreFile(const QString &path);
 
-// Keeps a damaged file beside itself as "<name>.damaged-yyyyMMdd-HHmmss"
-// (UTC), so that the next save, which replaces the file, cannot destroy what
-// the user had. An earlier copy is never overwritten, and a file that was
-// already kept aside is not kept a second time, nor is an empty file. Returns the copy's path, or
-// an empty string when nothing could be kept.
-QString keepDamagedCopy(const QString &path);
+// Keeps what was read from a damaged file beside it as
+// "<name>.damaged-yyyyMMdd-HHmmss" (UTC), so that the next save, which
+// replaces the file, cannot destroy what the user had. An earlier copy is
+// never overwritten; content that was already kept aside, or an empty file,
+// is not kept again. A file that could not be read at all is kept under a
+// second name. Returns the copy's path, or an empty string.
+QString keepDamagedCopy(const QString &path, const StoreFileContent &content);
 
 // Loads a store's file through decode, which turns the whole content into a
 // value or into nothing when the content is damaged. A missing file gives
@@ -43,7 +44,7 @@ auto loadStoreFile(const QString &path, Decode &&decode)
         if (value)
             return value;
     }
-    keepDamagedCopy(path);
+    keepDamagedCopy(path, content);
     return {};
 }
 
