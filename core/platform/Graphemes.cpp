@@ -34,6 +34,56 @@ bool isCrLf(QStringView text, qsizetype at)
     return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
 }
 
+// A regional indicator (half of a flag) starting at the code unit at.
+bool isRegionalIndicatorAt(QStringView text, qsizetype at)
+{
+    return at >= 0 && at + 1 < text.size() && text[at].unicode() == 0xD83C
+           && text[at + 1].unicode() >= 0xDDE6 && text[at + 1].unicode() <= 0xDDFF;
+}
+
+// Walks the clusters of text that is not all standsAlone(). Flags are
+// paired here rather than by Qt: Qt 6.4 misaligns the pairs of regional
+// indicators that follow an emoji ("👍🇨🇳🇺🇸" gives 👍|🇨|🇳🇺|🇸). Pairs count from
+// the start of their run, and nothing else joins a regional indicator.
+class ClusterWalker
+{
+public:
+    explicit ClusterWalker(QStringView text)
+        : m_text(text)
+        , m_finder(QTextBoundaryFinder::Grapheme, text.data(), text.size())
+    {
+    }
+
+    // The end of the next cluster, or -1 after the last one.
+    qsizetype next()
+    {
+        if (m_position >= m_text.size())
+            return -1;
+        qsizetype end;
+        if (isRegionalIndicatorAt(m_text, m_position)) {
+            end = m_position + (isRegionalIndicatorAt(m_text, m_position + 2) ? 4 : 2);
+        } else {
+            m_finder.setPosition(m_position);
+            end = m_finder.toNextBoundary();
+            if (end < 0)
+                end = m_text.size();
+            for (qsizetype at = m_position + 1; at < end; ++at) {
+                if (isRegionalIndicatorAt(m_text, at)) {
+                    end = at;
+                    break;
+                }
+            }
+        }
+        m_position = end;
+        return end;
+    }
+
+private:
+    QStringView m_text;
+    QTextBoundaryFinder m_finder;
+    qsizetype m_position = 0;
+};
+
 // The code-unit offset after the first count clusters (or the length).
 qsizetype offsetAfter(QStringView text, qsizetype count)
 {
@@ -47,10 +97,10 @@ qsizetype offsetAfter(QStringView text, qsizetype count)
         }
         return at;
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    ClusterWalker walker(text);
     qsizetype at = 0;
     while (count > 0) {
-        const qsizetype next = finder.toNextBoundary();
+        const qsizetype next = walker.next();
         if (next < 0)
             return text.size();
         at = next;
@@ -71,9 +121,9 @@ qsizetype graphemeCount(QStringView text)
         }
         return count;
     }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    ClusterWalker walker(text);
     qsizetype count = 0;
-    while (finder.toNextBoundary() >= 0)
+    while (walker.next() > 0)
         ++count;
     return count;
 }

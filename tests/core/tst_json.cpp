@@ -1,0 +1,202 @@
+#include "TestMain.h"
+
+#include "platform/json/JsonDocument.h"
+#include "platform/json/JsonError.h"
+#include "platform/json/JsonWriter.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+using namespace korva;
+
+class JsonTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stringsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("quotes and backslashes") << u"他说：\"走\\吧\"，\\\\"_qs;
+        QString controls;
+        for (char16_t c = 0; c < 0x20; ++c)
+            controls += QChar(c);
+        controls += QChar(0x7F);
+        QTest::newRow("every control character") << controls;
+        QTest::newRow("Chinese and emoji") << u"你好，世界！👋🏽 Ünïcödé"_qs;
+        QTest::newRow("line separators and slash") << u"a\u2028b\u2029c/d</script>"_qs;
+        QTest::newRow("long mixed run") << QString(u"abc中文\n"_qs).repeated(5000);
+    }
+
+    void stringsRoundTrip()
+    {
+        QFETCH(QString, text);
+        for (json::Style style : {json::Style::compact, json::Style::pretty}) {
+            json::Writer out(style);
+            out.beginArray();
+            out.string(text);
+            out.utf8String(text.toStdString());
+            out.endArray();
+            const QByteArray written = out.take();
+            // No raw control bytes, and non-ASCII stays UTF-8 rather than \u escapes.
+            for (char byte : written)
+                QVERIFY(static_cast<unsigned char>(byte) >= 0x20 || byte == '\n');
+            QVERIFY(!written.contains("\\u4f60"));
+            // Another parser agrees with the text.
+            QCOMPARE(QJsonDocument::fromJson(written)[0].toString(), text);
+
+            const json::Document document = json::Document::parse(written);
+            const json::Array array = document.root().toArray();
+            QCOMPARE(array.size(), 2);
+            for (const json::Value value : array)
+                QCOMPARE(value.toString(), text);
+        }
+    }
+
+    void loneSurrogatesBecomeReplacementCharacters()
+    {
+        json::Writer out;
+        out.string(QStringView(u"a\xD800" u"b\xDC00"));
+        const QByteArray written = out.take();
+        QCOMPARE(written, QByteArray("\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""));
+    }
+
+    void prettyAndCompactLayout()
+    {
+        const auto write = [](json::Writer &out) {
+            out.beginObject();
+            out.key("a");
+            out.integer(-9007199254740993);
+            out.key("b");
+            out.beginArray();
+            out.boolean(true);
+            out.null();
+            out.number(0.8);
+            out.beginObject();
+            out.endObject();
+            out.endArray();
+            out.key("c");
+            out.beginArray();
+            out.endArray();
+            out.key("d");
+            out.uuid(QUuid(u"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}"_qs));
+            out.key("e");
+            out.dateTime(QDateTime::fromMSecsSinceEpoch(1741944605999, Qt::UTC));
+            out.endObject();
+        };
+        json::Writer pretty(json::Style::pretty);
+        write(pretty);
+        QCOMPARE(pretty.take(), QByteArray(R"({
+  "a": -9007199254740993,
+  "b": [
+    true,
+    null,
+    0.8,
+    {}
+  ],
+  "c": [],
+  "d": "6BA7B810-9DAD-11D1-80B4-00C04FD430C8",
+  "e": "2025-03-14T09:30:05Z"
+})"));
+        json::Writer compact;
+        write(compact);
+        const QByteArray text = compact.take();
+        QCOMPARE(text, QByteArray(R"({"a":-9007199254740993,"b":[true,null,0.8,{}],"c":[],"d":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","e":"2025-03-14T09:30:05Z"})"));
+
+        // A writer can be reused after take().
+        write(compact);
+        QCOMPARE(compact.take(), text);
+    }
+
+    void numbersRoundTrip()
+    {
+        for (double number : {0.8, 0.1 + 0.2, -0.0, 1e300, 5e-324, 2048.0}) {
+            json::Writer out;
+            out.number(number);
+            const json::Document document = json::Document::parse(out.take());
+            QCOMPARE(document.root().toDouble(), number);
+        }
+        json::Writer out;
+        QVERIFY_THROWS_EXCEPTION(json::EncodeError, out.number(std::numeric_limits<double>::infinity()));
+    }
+
+    void readerChecksTypes()
+    {
+        const json::Document document = json::Document::parse(
+            R"({"s":"x","i":9223372036854775807,"big":18446744073709551615,"f":2.5,"b":false,"n":null,"a":[1],"o":{}})");
+        const json::Object root = document.root().toObject();
+        QCOMPARE(root.size(), 8);
+        QCOMPARE(root.at("i").toInt(), std::numeric_limits<qint64>::max());
+        QVERIFY(root.at("i").isInteger());
+        QVERIFY(!root.at("f").isInteger());
+        QCOMPARE(root.at("f").toDouble(), 2.5);
+        QCOMPARE(root.at("b").toBool(), false);
+        QVERIFY(root.at("n").isNull());
+        QCOMPARE(root.at("a").toArray().size(), 1);
+        QCOMPARE(root.at("o").toObject().size(), 0);
+        QVERIFY(!root.find("missing"));
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("missing"));
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("big").toInt());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("f").toInt());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("s").toInt());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("i").toString());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("n").toBool());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("a").toObject());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("o").toArray());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, root.at("b").toDouble());
+    }
+
+    void malformedTextIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("white space") << QByteArray(" \n");
+        QTest::newRow("truncated") << QByteArray(R"([{"a":1})");
+        QTest::newRow("trailing comma") << QByteArray("[1,]");
+        QTest::newRow("two documents") << QByteArray("{} {}");
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xC3\x28\"]");
+        QTest::newRow("lone surrogate escape") << QByteArray(R"(["\ud800"])");
+        QTest::newRow("NUL inside a string") << QByteArray("[\"a\0b\"]", 7);
+        QTest::newRow("single quotes") << QByteArray("['a']");
+        QTest::newRow("deep nesting") << QByteArray(5000, '[') + QByteArray(5000, ']');
+    }
+
+    void malformedTextIsRefused()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::Document::parse(text));
+    }
+
+    void readsTextWithAndWithoutSpareCapacity()
+    {
+        // A view over exactly-sized foreign memory must not be read past its end.
+        static const char raw[] = R"({"k":"值"})";
+        const QByteArray tight = QByteArray::fromRawData(raw, qsizetype(sizeof raw - 1));
+        const json::Document document = json::Document::parse(tight);
+        QCOMPARE(document.root().toObject().at("k").toString(), u"值"_qs);
+
+        QByteArray roomy = "[\"值\"]";
+        roomy.reserve(roomy.size() + json::Document::paddingBytes);
+        const json::Document second = json::Document::parse(roomy);
+        QCOMPARE((*second.root().toArray().begin()).toString(), u"值"_qs);
+    }
+
+    void readsFiles()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"a.json"_qs);
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::Document::fromFile(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"名字":"小明"})");
+        file.close();
+        const json::Document document = json::Document::fromFile(path);
+        QCOMPARE(document.root().toObject().at("名字").toString(), u"小明"_qs);
+        // Values stay valid when the document is moved.
+        json::Document moved = std::move(const_cast<json::Document &>(document));
+        QCOMPARE(moved.root().toObject().at("名字").toString(), u"小明"_qs);
+    }
+};
+
+KORVA_TEST_MAIN(JsonTest)
+#include "tst_json.moc"
