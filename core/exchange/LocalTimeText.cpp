@@ -1,0 +1,12 @@
+#include "exchange/LocalTimeText.h"
+
+#include <QLocale>
+
+namespace korva::exporting {
+
+QString localTimeText(const QDateTime &instant, QStringView pattern)
+{
+    return QLocale::system().toString(instant.toLocalTime(), pattern);
+}
+
+} // namespace korva::exporting

@@ -1,0 +1,203 @@
+#include "exchange/SessionImporter.h"
+
+#include "exchange/ImportShapes.h"
+#include "exchange/ImportWords.h"
+#include "exchange/JsonSyntaxDetail.h"
+#include "platform/Graphemes.h"
+#include "platform/UuidText.h"
+#include "platform/json/JsonDocument.h"
+#include "platform/json/JsonError.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace korva::SessionImporter {
+
+using namespace importing;
+
+namespace {
+
+constexpr qsizetype titleFromTitleLength = 60;
+constexpr qsizetype titleFromMessageLength = 18;
+
+// Title, creation second and message count: how a session the user already
+// has is recognised when the file carries no identifier of ours.
+QString fingerprint(const Session &session)
+{
+    // Division truncates toward zero, as the whole seconds of the instant do.
+    const qint64 seconds = session.createdAt.toMSecsSinceEpoch() / 1000;
+    return session.title + u'|' + QString::number(seconds) + u'|'
+           + QString::number(session.messages.size());
+}
+
+QString displayTitle(const RawSession &raw)
+{
+    const QString title = raw.title.trimmed();
+    if (!title.isEmpty())
+        return platform::graphemePrefix(title, titleFromTitleLength);
+    for (const RawMessage &message : raw.messages) {
+        if (roleFromWord(message.role) == Role::user)
+            return platform::graphemePrefix(message.text.trimmed(), titleFromMessageLength);
+    }
+    return {};
+}
+
+struct Counters
+{
+    qint64 duplicates = 0;
+    qint64 invalid = 0;
+    qint64 messages = 0;
+};
+
+QList<Message> mappedMessages(const RawSession &raw, const QUuid &sessionId,
+                              const QDateTime &sessionCreated, Counters &counters)
+{
+    const QString sessionKey = platform::uuidText(sessionId);
+    QList<Message> messages;
+    messages.reserve(raw.messages.size());
+    for (qsizetype j = 0; j < raw.messages.size(); ++j) {
+        const RawMessage &rawMessage = raw.messages.at(j);
+        const auto role = roleFromWord(rawMessage.role);
+        QString text = rawMessage.text.trimmed();
+        if (!role || (text.isEmpty() && *role != Role::assistant)) {
+            ++counters.messages;
+            continue;
+        }
+        const QString key = sessionKey + u'#' + QString::number(j) + u'#' + rawMessage.role;
+        std::optional<QString> reasoning;
+        if (rawMessage.reasoning && !rawMessage.reasoning->isEmpty())
+            reasoning = rawMessage.reasoning;
+        messages.append(Message(stableID(key), *role, std::move(text),
+                                rawMessage.createdAt.value_or(sessionCreated),
+                                std::move(reasoning), {}));
+    }
+    std::stable_sort(messages.begin(), messages.end(), [](const Message &a, const Message &b) {
+        return a.createdAt < b.createdAt;
+    });
+    return messages;
+}
+
+Session mappedSession(const RawSession &raw, qsizetype position, const QString &sourceName,
+                      Counters &counters)
+{
+    const QString key = raw.externalId ? *raw.externalId
+                                       : sourceName + u'#' + QString::number(position);
+    const QUuid id = stableID(key);
+    const QDateTime created = raw.createdAt.value_or(QDateTime::currentDateTimeUtc());
+    const QDateTime updated = raw.updatedAt ? *raw.updatedAt
+                              : raw.createdAt ? *raw.createdAt
+                                              : QDateTime::currentDateTimeUtc();
+
+    Session session(id, displayTitle(raw), mappedMessages(raw, id, created, counters),
+                    modeFromWord(raw.mode.value_or(QString())), created, updated);
+    if (session.title.isEmpty())
+        session.retitleFromFirstMessage();
+    return session;
+}
+
+ImportSummary summarise(const Extracted &extracted, const QList<Session> &existing,
+                        const QString &sourceName)
+{
+    QSet<QUuid> knownIds;
+    QSet<QString> knownFingerprints;
+    knownIds.reserve(existing.size() + extracted.sessions.size());
+    knownFingerprints.reserve(existing.size() + extracted.sessions.size());
+    for (const Session &session : existing) {
+        knownIds.insert(session.id);
+        knownFingerprints.insert(fingerprint(session));
+    }
+
+    Counters counters;
+    QList<Session> imported;
+    for (qsizetype i = 0; i < extracted.sessions.size(); ++i) {
+        Session session = mappedSession(extracted.sessions.at(i), i, sourceName, counters);
+        if (session.messages.isEmpty() && session.title.isEmpty()) {
+            ++counters.invalid;
+            continue;
+        }
+        QString print = fingerprint(session);
+        if (knownIds.contains(session.id) || knownFingerprints.contains(print)) {
+            ++counters.duplicates;
+            continue;
+        }
+        knownIds.insert(session.id);
+        knownFingerprints.insert(std::move(print));
+        imported.append(std::move(session));
+    }
+    std::stable_sort(imported.begin(), imported.end(), [](const Session &a, const Session &b) {
+        return a.updatedAt > b.updatedAt;
+    });
+
+    return ImportSummary(std::move(imported), extracted.sessions.size(), counters.duplicates,
+                         counters.invalid, counters.messages, extracted.format, sourceName);
+}
+
+// Reads at most maxBytes + 1 bytes, so a file that grows after its size was
+// checked, or a device without a size, still cannot fill memory.
+std::optional<QByteArray> readCapped(QFile &file, qint64 expectedSize)
+{
+    constexpr qint64 chunk = qint64(1) << 20;
+    QByteArray bytes;
+    // Room for the parser's padding, so it can read the bytes in place.
+    bytes.reserve(qMin(expectedSize, maxBytes) + 1 + json::Document::paddingBytes);
+    while (bytes.size() <= maxBytes) {
+        const qsizetype used = bytes.size();
+        const qint64 spare = bytes.capacity() - json::Document::paddingBytes - used;
+        const qint64 want = qMin(spare > 0 ? spare : chunk, maxBytes + 1 - used);
+        bytes.resize(used + want);
+        const qint64 got = file.read(bytes.data() + used, want);
+        if (got < 0)
+            return std::nullopt;
+        bytes.resize(used + got);
+        if (got == 0)
+            break;
+    }
+    return bytes;
+}
+
+} // namespace
+
+ImportResult parse(const QUrl &fileUrl, const QList<Session> &existing, const QString &sourceName)
+{
+    const QString name = sourceName.isEmpty() ? fileUrl.fileName() : sourceName;
+    const QString path = fileUrl.toLocalFile();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return ImportFailure::unreadable(name);
+
+    const qint64 size = file.size();
+    if (size > maxBytes)
+        return ImportFailure::tooLarge(name, size);
+
+    const auto bytes = readCapped(file, size);
+    if (!bytes)
+        return ImportFailure::unreadable(name);
+    if (bytes->size() > maxBytes)
+        return ImportFailure::tooLarge(name, qMax<qint64>(size, bytes->size()));
+    return parse(*bytes, existing, name);
+}
+
+ImportResult parse(const QByteArray &bytes, const QList<Session> &existing, const QString &sourceName)
+{
+    if (bytes.isEmpty())
+        return ImportFailure::empty();
+
+    std::optional<json::Document> document;
+    try {
+        document.emplace(json::Document::parse(bytes));
+    } catch (const json::DecodeError &) {
+        return ImportFailure::notJSON(jsonSyntaxDetail(bytes));
+    }
+
+    auto extracted = extract(document->root());
+    if (auto *failure = std::get_if<ImportFailure>(&extracted))
+        return *failure;
+    const Extracted &found = std::get<Extracted>(extracted);
+    if (found.sessions.isEmpty())
+        return ImportFailure::noSessions(found.diagnostic);
+    return summarise(found, existing, sourceName);
+}
+
+} // namespace korva::SessionImporter
