@@ -73,12 +73,17 @@ private:
             request.method = requestLine.value(0);
             request.target = requestLine.value(1);
             for (qsizetype i = 1; i < lines.size(); ++i) {
-                const QByteArray line = lines[i].trimmed();
+                QByteArray line = lines[i];
+                if (line.endsWith('\r'))
+                    line.chop(1);
                 const qsizetype colon = line.indexOf(':');
                 if (colon <= 0)
                     continue;
                 const QByteArray name = line.left(colon).trimmed();
-                const QByteArray value = line.mid(colon + 1).trimmed();
+                // Values as sent: trailing spaces of a key must stay visible.
+                QByteArray value = line.mid(colon + 1);
+                while (value.startsWith(' ') || value.startsWith('\t'))
+                    value.remove(0, 1);
                 request.headers.append({name, value});
                 if (name.compare("content-length", Qt::CaseInsensitive) == 0)
                     bodyLength = value.toLongLong();

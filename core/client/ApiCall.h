@@ -1,0 +1,84 @@
+#pragma once
+
+#include "client/ClientError.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QNetworkReply;
+
+namespace korva {
+
+// One request to the model service, from sending to its result. The caller
+// owns the call; finished() is emitted exactly once, never from inside the
+// call that started it, and the result accessors of the subclasses are valid
+// from then on. Delete a call with deleteLater() when it has finished;
+// deleting an unfinished call abandons its request without finished().
+class ApiCall : public QObject
+{
+    Q_OBJECT
+public:
+    ~ApiCall() override;
+
+    bool isFinished() const { return m_finished; }
+    bool succeeded() const { return m_finished && !m_error; }
+    // Set when the call finished with a failure.
+    const std::optional<ClientError> &error() const { return m_error; }
+
+public slots:
+    // Ends an unfinished call at once with the cancellation error and aborts
+    // its request; results already handed out (stream pieces) stand.
+    void cancel();
+
+signals:
+    void finished();
+
+protected:
+    ApiCall() = default;
+
+    friend class ApiClient;
+    // Reads `reply` (the call takes it over) as its bytes arrive.
+    void start(QNetworkReply *reply);
+    // Fails before anything is sent; finished() follows on the next turn of
+    // the event loop so that the caller can connect to it first.
+    void failBeforeSending(ApiError error);
+
+    // Bytes of the body as they arrive. By default they are collected in
+    // body() for replyEnded().
+    virtual void bytesArrived(const QByteArray &bytes);
+    // The reply was an HTTP response with `status` and its body arrived
+    // without a transport error. The subclass must succeed or fail here.
+    virtual void replyEnded(int status) = 0;
+
+    const QByteArray &body() const { return m_body; }
+    // The response header of that name, empty when absent.
+    QByteArray responseHeader(const QByteArray &name) const;
+    // The HTTP status of the reply, 0 before the head arrived or when the
+    // reply is not HTTP.
+    int responseStatus() const;
+
+    // Ends the call; an unfinished request is aborted. Subclasses call
+    // exactly one of them, once.
+    void succeed();
+    void fail(ClientError error);
+
+    static bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
+
+private:
+    void pump();
+    void endOfReply();
+    void finish();
+    void releaseReply();
+
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
+    std::optional<ClientError> m_error;
+    bool m_finished = false;
+    bool m_replyDone = false;
+    bool m_pumping = false;
+};
+
+} // namespace korva

@@ -1,0 +1,81 @@
+#include "client/ApiClient.h"
+
+#include "client/ChatRequestBody.h"
+#include "client/CompletionCall.h"
+#include "client/ServiceAddress.h"
+#include "prompts/Prompts.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace korva {
+
+ApiClient::ApiClient(AppSettings settings, QString apiKey, QNetworkAccessManager &session)
+    : m_settings(std::move(settings))
+    , m_apiKey(std::move(apiKey))
+    , m_session(&session)
+{
+}
+
+ChatCall *ApiClient::complete(const QList<Message> &messages, WritingMode mode) const
+{
+    return sendChat(new CompletionCall, messages, mode, false);
+}
+
+ChatCall *ApiClient::stream(const QList<Message> &messages, WritingMode mode,
+                            PieceHandler onDelta) const
+{
+    return sendChat(new StreamingCall(std::move(onDelta)), messages, mode, true);
+}
+
+ModelListCall *ApiClient::listModels() const
+{
+    auto *call = new ModelListCall;
+    const auto url = client::serviceAddress(m_settings.provider.baseURL, u"/models");
+    if (!url) {
+        call->failBeforeSending(ApiError::badURL());
+        return call;
+    }
+    call->start(m_session->get(request(*url, m_timeouts.modelsMs)));
+    return call;
+}
+
+ChatCall *ApiClient::sendChat(ChatCall *call, const QList<Message> &messages, WritingMode mode,
+                              bool stream) const
+{
+    if (m_apiKey.isEmpty()) {
+        call->failBeforeSending(ApiError::noKey());
+        return call;
+    }
+    const std::optional<QUrl> url = endpoint();
+    if (!url) {
+        call->failBeforeSending(ApiError::badURL());
+        return call;
+    }
+    QNetworkRequest head = request(*url, m_timeouts.chatMs);
+    head.setRawHeader("Content-Type", "application/json");
+    call->start(m_session->post(head, body(messages, stream, mode)));
+    return call;
+}
+
+std::optional<QUrl> ApiClient::endpoint() const
+{
+    return client::serviceAddress(m_settings.provider.baseURL, u"/chat/completions");
+}
+
+QByteArray ApiClient::body(const QList<Message> &messages, bool stream, WritingMode mode) const
+{
+    const QString systemPrompt = m_systemOverride ? *m_systemOverride : Prompts::system(mode);
+    return client::chatRequestBody(m_settings, systemPrompt, messages, mode, stream);
+}
+
+QNetworkRequest ApiClient::request(const QUrl &url, int timeoutMs) const
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(timeoutMs);
+    request.setRawHeader("Authorization", "Bearer " + m_apiKey.toUtf8());
+    return request;
+}
+
+} // namespace korva

@@ -1,0 +1,21 @@
+#include "client/CompletionCall.h"
+
+#include "client/ReplyShapes.h"
+#include "client/Utf8Text.h"
+
+namespace korva {
+
+void CompletionCall::replyEnded(int status)
+{
+    if (!isSuccessStatus(status)) {
+        fail(ApiError::http(status, client::utf8TextOrEmpty(body())));
+        return;
+    }
+    if (auto answer = client::readCompleteReply(body())) {
+        succeed(std::move(*answer));
+        return;
+    }
+    fail(ApiError::unreadableReply(client::utf8TextOrEmpty(body())));
+}
+
+} // namespace korva

@@ -1,0 +1,18 @@
+#include "client/ModelListCall.h"
+
+#include "client/ReplyShapes.h"
+#include "client/Utf8Text.h"
+
+namespace korva {
+
+void ModelListCall::replyEnded(int status)
+{
+    if (!isSuccessStatus(status)) {
+        fail(ApiError::http(status, client::utf8TextOrEmpty(body())));
+        return;
+    }
+    m_models = client::readModelList(body());
+    succeed();
+}
+
+} // namespace korva
