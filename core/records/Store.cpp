@@ -111,4 +111,9 @@ QString Store::maskedAPIKey() const
     return platform::maskedKey(apiKey());
 }
 
+platform::KeychainAvailability Store::keychainAvailability() const
+{
+    return m_keychain->availability();
+}
+
 } // namespace korva

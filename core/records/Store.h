@@ -47,6 +47,8 @@ public:
     // Trimmed; a blank key deletes the stored one.
     void setAPIKey(const QString &key);
     QString maskedAPIKey() const;
+    // Whether keys can be kept at all, and if not, why (for the settings screen).
+    platform::KeychainAvailability keychainAvailability() const;
 
     static QString sessionsFileName() { return QStringLiteral("sessions.json"); }
     static QString settingsFileName() { return QStringLiteral("settings.json"); }

@@ -388,7 +388,10 @@ private slots:
     void withoutKeychainNoKeyIsKept()
     {
         Fixture f;
+        QVERIFY(f.store.keychainAvailability().available);
         f.keychain->setUnavailable(QStringLiteral("找不到系统 Keychain 服务"));
+        QVERIFY(!f.store.keychainAvailability().available);
+        QCOMPARE(f.store.keychainAvailability().reason, QStringLiteral("找不到系统 Keychain 服务"));
         f.store.setAPIKey(QStringLiteral("sk-would-be-lost"));
         QCOMPARE(f.store.apiKey(), std::nullopt);
         QCOMPARE(f.store.maskedAPIKey(), QStringLiteral("未配置"));
