@@ -336,7 +336,22 @@ AppSettings decodeAppSettings(const Value &value)
 
 QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
 {
-    Writer out(style);
+    // Room for the worst case up front (three UTF-8 bytes per UTF-16 unit plus
+    // keys, ids, dates and indentation) so that a long history is written
+    // without regrowing the buffer; pages that stay unused are never touched.
+    constexpr qsizetype recordOverhead = 256;
+    qsizetype expected = 16;
+    for (const Session &session : sessions) {
+        expected += recordOverhead + session.title.size() * 3;
+        for (const Message &message : session.messages) {
+            expected += recordOverhead + message.text.size() * 3
+                        + (message.reasoning ? message.reasoning->size() * 3 : 0);
+            for (const Attachment &attachment : message.attachments)
+                expected += recordOverhead
+                            + (attachment.fileName.size() + attachment.relativePath.size()) * 3;
+        }
+    }
+    Writer out(style, expected);
     encode(out, sessions);
     return out.take();
 }

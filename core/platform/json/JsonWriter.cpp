@@ -3,11 +3,17 @@
 #include "platform/IsoDate.h"
 #include "platform/UuidText.h"
 #include "platform/json/JsonError.h"
+#include "platform/json/LargePages.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korva::json {
 
@@ -49,15 +55,19 @@ char *putEscape(char *out, unsigned char c)
 Writer::Writer(Style style, qsizetype expectedBytes)
     : m_style(style)
 {
-    if (expectedBytes > 0)
+    if (expectedBytes > 0) {
         m_buffer.resize(expectedBytes);
+        detail::adviseLargePages(m_buffer.data(), m_buffer.size());
+    }
 }
 
 char *Writer::reserve(qsizetype bytes)
 {
     const qsizetype needed = m_size + bytes;
-    if (needed > m_buffer.size())
+    if (needed > m_buffer.size()) {
         m_buffer.resize(std::max({needed, m_buffer.size() * 2, qsizetype(4096)}));
+        detail::adviseLargePages(m_buffer.data(), m_buffer.size());
+    }
     return m_buffer.data() + m_size;
 }
 
@@ -149,6 +159,25 @@ void Writer::string(QStringView text)
     const char16_t *in = text.utf16();
     const char16_t *const end = in + text.size();
     while (in < end) {
+#if defined(__SSE2__)
+        if (end - in >= 8) {
+            // Copy the leading units of the next eight that are plain ASCII.
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i special = _mm_or_si128(
+                _mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)), // also >= 0x8000
+                             _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))),
+                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
+                             _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, zero));
+            const int mask = _mm_movemask_epi8(special);
+            const int plain = mask == 0 ? 8 : std::countr_zero(unsigned(mask)) / 2;
+            in += plain;
+            out += plain;
+            if (plain == 8)
+                continue;
+        }
+#endif
         const char16_t c = *in++;
         if (c < 0x80) {
             if (needsEscape(static_cast<unsigned char>(c)))

@@ -1,7 +1,12 @@
 #include "platform/json/Utf8Text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korva::json::detail {
 
@@ -14,7 +19,32 @@ qsizetype utf16Length(const unsigned char *bytes, size_t size)
 {
     qsizetype continuation = 0;
     qsizetype fourByteLeads = 0;
-    for (size_t i = 0; i < size; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // As signed bytes, continuation bytes are -128..-65, four-byte leads -16..-1.
+    // Comparisons give -1 per matching byte; subtracting them counts per lane,
+    // and the lanes are summed before they can overflow.
+    const __m128i continuationLimit = _mm_set1_epi8(-64);
+    const __m128i leadFloor = _mm_set1_epi8(-17);
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= size) {
+        __m128i continuations = zero;
+        __m128i leads = zero;
+        for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            continuations = _mm_sub_epi8(continuations, _mm_cmplt_epi8(chunk, continuationLimit));
+            leads = _mm_sub_epi8(leads, _mm_and_si128(_mm_cmpgt_epi8(chunk, leadFloor),
+                                                      _mm_cmplt_epi8(chunk, zero)));
+        }
+        const auto lanesTotal = [&](__m128i counts) {
+            const __m128i sums = _mm_sad_epu8(counts, zero);
+            return qsizetype(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+        };
+        continuation += lanesTotal(continuations);
+        fourByteLeads += lanesTotal(leads);
+    }
+#endif
+    for (; i < size; ++i) {
         continuation += (bytes[i] & 0xC0) == 0x80;
         fourByteLeads += bytes[i] >= 0xF0;
     }
@@ -32,6 +62,21 @@ QString utf16FromValidatedUtf8(std::string_view utf8)
     char16_t *const outEnd = out + text.size();
 
     while (in < end && out < outEnd) {
+#if defined(__SSE2__)
+        if (end - in >= 16 && outEnd - out >= 16) {
+            // Widen the ASCII bytes at the front of the next 16 in one go.
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            const int nonAscii = _mm_movemask_epi8(chunk);
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(chunk, zero));
+            const int ascii = nonAscii == 0 ? 16 : std::countr_zero(unsigned(nonAscii));
+            in += ascii;
+            out += ascii;
+            if (ascii == 16)
+                continue;
+        }
+#endif
         if (end - in >= 8 && outEnd - out >= 8) {
             std::uint64_t word;
             std::memcpy(&word, in, 8);
