@@ -59,7 +59,13 @@ QByteArray ApiCall::responseHeader(const QByteArray &name) const
 
 int ApiCall::responseStatus() const
 {
-    return m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+    if (!m_reply)
+        return 0;
+    // Qt gives file replies a status of 200 too; only HTTP has one.
+    const QString scheme = m_reply->url().scheme();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return 0;
+    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 // Hands the bytes that have arrived to the subclass and, once the reply is

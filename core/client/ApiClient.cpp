@@ -74,7 +74,12 @@ QNetworkRequest ApiClient::request(const QUrl &url, int timeoutMs) const
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
-    request.setRawHeader("Authorization", "Bearer " + m_apiKey.toUtf8());
+    const QByteArray authorization = "Bearer " + m_apiKey.toUtf8();
+    // A line break would end the header and smuggle in others: such a key is
+    // not sent at all, and the service answers as it does to a missing key.
+    if (!authorization.contains('\r') && !authorization.contains('\n')
+        && !authorization.contains('\0'))
+        request.setRawHeader("Authorization", authorization);
     return request;
 }
 
