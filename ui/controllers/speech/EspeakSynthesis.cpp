@@ -18,17 +18,23 @@ namespace {
 // The voice espeak-ng speaks with when none is asked for.
 constexpr char engineDefaultVoice[] = "en";
 
+// What the engine told us when it started; fixed from then on, so it is
+// read without waiting for a synthesis under way.
+struct EngineInfo {
+    int sampleRate = 0; // 0: the engine could not start
+    QStringList voiceNames; // lower case
+};
+
 struct Engine {
     std::mutex mutex;
-    bool initialised = false;
-    int sampleRate = 0;
-    QStringList voiceNames; // lower case
     const EspeakSynthesis::PcmReceiver *receiver = nullptr;
 };
 
+// Never destroyed: the synthesis thread may still be using it while the
+// process exits.
 Engine &engine()
 {
-    static Engine instance;
+    static Engine &instance = *new Engine;
     return instance;
 }
 
@@ -65,38 +71,35 @@ QStringList installedVoiceNames()
     return names;
 }
 
-// Call with the engine lock held.
-void ensureInitialised(Engine &state)
+// Starts the engine on first use. Never destroyed, like the engine.
+const EngineInfo &engineInfo()
 {
-    if (state.initialised)
-        return;
-    state.initialised = true;
-    // Without DONT_EXIT the library ends the whole process when its data is missing.
-    const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
-                                       espeakINITIALIZE_DONT_EXIT);
-    if (rate <= 0)
-        return;
-    state.sampleRate = rate;
-    espeak_SetSynthCallback(&receiveSamples);
-    state.voiceNames = installedVoiceNames();
+    static const EngineInfo &info = *[] {
+        std::lock_guard lock(engine().mutex);
+        auto *started = new EngineInfo;
+        // Without DONT_EXIT the library ends the whole process when its data is missing.
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
+                                           espeakINITIALIZE_DONT_EXIT);
+        if (rate > 0) {
+            started->sampleRate = rate;
+            espeak_SetSynthCallback(&receiveSamples);
+            started->voiceNames = installedVoiceNames();
+        }
+        return started;
+    }();
+    return info;
 }
 
 } // namespace
 
 int EspeakSynthesis::sampleRate()
 {
-    Engine &state = engine();
-    std::lock_guard lock(state.mutex);
-    ensureInitialised(state);
-    return state.sampleRate;
+    return engineInfo().sampleRate;
 }
 
 bool EspeakSynthesis::hasVoice(const QString &name)
 {
-    Engine &state = engine();
-    std::lock_guard lock(state.mutex);
-    ensureInitialised(state);
-    return state.voiceNames.contains(name.toLower());
+    return engineInfo().voiceNames.contains(name.toLower());
 }
 
 int EspeakSynthesis::wordsPerMinute(float rate)
@@ -122,11 +125,10 @@ int EspeakSynthesis::pitch(float multiplier)
 
 bool EspeakSynthesis::synthesize(const SynthesisRequest &request, const PcmReceiver &receive)
 {
+    if (engineInfo().sampleRate <= 0)
+        return false;
     Engine &state = engine();
     std::lock_guard lock(state.mutex);
-    ensureInitialised(state);
-    if (state.sampleRate <= 0)
-        return false;
 
     const QByteArray voice = request.voice.toUtf8();
     if (voice.isEmpty() || espeak_SetVoiceByName(voice.constData()) != EE_OK)
