@@ -1,0 +1,133 @@
+#include "ReadAloudController.h"
+
+#include "speech/EspeakSpeechSynthesizer.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace korva {
+
+ReadAloudController::ReadAloudController(QObject *parent)
+    : ReadAloudController(std::make_unique<speech::EspeakSpeechSynthesizer>(), parent)
+{
+}
+
+ReadAloudController::ReadAloudController(std::unique_ptr<speech::SpeechSynthesizer> synthesizer,
+                                         QObject *parent)
+    : QObject(parent)
+    , m_synthesizer(std::move(synthesizer))
+{
+    // The synthesiser may report from any thread; queued onto ours, and
+    // dropped by Qt if this controller is gone by then.
+    using speech::SpeechSynthesizer;
+    for (auto event : {&SpeechSynthesizer::didStart, &SpeechSynthesizer::didPause,
+                       &SpeechSynthesizer::didContinue, &SpeechSynthesizer::didFinish,
+                       &SpeechSynthesizer::didCancel}) {
+        connect(m_synthesizer.get(), event, this, &ReadAloudController::synchronize,
+                Qt::QueuedConnection);
+    }
+}
+
+ReadAloudController::~ReadAloudController() = default;
+
+QString ReadAloudController::cleaned(const QString &text)
+{
+    static const QRegularExpression citationMarker(QStringLiteral("\\[citation:\\d+\\]"));
+    QString result = text;
+    result.remove(citationMarker);
+    return result.trimmed();
+}
+
+void ReadAloudController::setRate(float rate)
+{
+    if (rate == m_rate)
+        return;
+    m_rate = rate;
+    emit rateChanged();
+}
+
+void ReadAloudController::speak(const QString &text)
+{
+    const QString clean = cleaned(text);
+    if (clean.isEmpty())
+        return;
+    if (m_synthesizer->isSpeaking())
+        m_synthesizer->stopImmediately();
+
+    speech::SpeechUtterance utterance;
+    utterance.text = clean;
+    utterance.language = preferredLanguage();
+    utterance.rate = std::clamp(m_rate, speech::minimumSpeechRate, speech::maximumSpeechRate);
+    utterance.pitchMultiplier = 1.0f;
+
+    setCurrentText(clean);
+    setState(true, false);
+    m_synthesizer->speak(utterance);
+}
+
+void ReadAloudController::pause()
+{
+    if (m_synthesizer->isSpeaking() && !m_synthesizer->isPaused()
+        && m_synthesizer->pauseImmediately())
+        setState(true, true);
+}
+
+void ReadAloudController::resume()
+{
+    if (m_synthesizer->isPaused() && m_synthesizer->continueSpeaking())
+        setState(true, false);
+}
+
+void ReadAloudController::stop()
+{
+    m_synthesizer->stopImmediately();
+    setState(false, false);
+    setCurrentText(QString());
+}
+
+void ReadAloudController::toggle(const QString &text)
+{
+    if (m_isSpeaking)
+        stop();
+    else
+        speak(text);
+}
+
+QString ReadAloudController::preferredLanguage() const
+{
+    for (const QString &language : {QStringLiteral("zh-CN"), QStringLiteral("en-US")}) {
+        if (m_synthesizer->hasVoice(language))
+            return language;
+    }
+    return QString(); // the engine's default voice
+}
+
+void ReadAloudController::synchronize()
+{
+    setState(m_synthesizer->isSpeaking(), m_synthesizer->isPaused());
+    if (!m_synthesizer->isSpeaking())
+        setCurrentText(QString());
+}
+
+void ReadAloudController::setState(bool isSpeaking, bool isPaused)
+{
+    if (isSpeaking != m_isSpeaking) {
+        m_isSpeaking = isSpeaking;
+        emit isSpeakingChanged();
+    }
+    if (isPaused != m_isPaused) {
+        m_isPaused = isPaused;
+        emit isPausedChanged();
+    }
+}
+
+void ReadAloudController::setCurrentText(const QString &text)
+{
+    if (text == m_currentText)
+        return;
+    m_currentText = text;
+    emit currentTextChanged();
+}
+
+} // namespace korva
