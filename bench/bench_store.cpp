@@ -1,6 +1,7 @@
 // loadSessions and saveSessions against reading and writing the same bytes
 // raw, on a generated history of 1,000 conversations of 50 messages each
-// (about 30 MB as "sessions.json"). Prints the two ratios at the end.
+// (about 30 MB as "sessions.json"). Each step is timed back to back with its
+// raw counterpart; the medians and their ratios are printed at the end.
 #include "platform/InMemoryKeychain.h"
 #include "records/Store.h"
 
@@ -14,7 +15,11 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,90 +100,104 @@ Setup &setup()
     return instance;
 }
 
-void rawRead(benchmark::State &state)
+void readRaw()
 {
     const QByteArray path = QFile::encodeName(setup().sessionsPath);
-    for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
-        ::fstat(fd, &info);
-        QByteArray buffer(info.st_size, Qt::Uninitialized);
-        qint64 done = 0;
-        while (done < info.st_size) {
-            const ssize_t got = ::read(fd, buffer.data() + done, size_t(info.st_size - done));
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(buffer.data());
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    ::fstat(fd, &info);
+    QByteArray buffer(info.st_size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < info.st_size) {
+        const ssize_t got = ::read(fd, buffer.data() + done, size_t(info.st_size - done));
+        if (got <= 0)
+            break;
+        done += got;
     }
+    ::close(fd);
+    benchmark::DoNotOptimize(buffer.data());
+}
+
+void writeRaw()
+{
+    const QByteArray target = QFile::encodeName(setup().rawPath);
+    const QByteArray temporary = target + ".tmp";
+    const QByteArray &bytes = setup().bytes;
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put <= 0)
+            break;
+        done += put;
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.constData(), target.constData());
+}
+
+double millisecondsOf(const std::function<void()> &step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Comparison
+{
+    double ours = 0;
+    double raw = 0;
+};
+std::map<std::string, Comparison> comparisons;
+
+// Each iteration runs the raw step and ours back to back, so both see the
+// same state of the machine; the iteration time is ours.
+void compare(benchmark::State &state, const char *name, const std::function<void()> &raw,
+             const std::function<void()> &ours)
+{
+    std::vector<double> rawTimes, ourTimes;
+    for (auto _ : state) {
+        rawTimes.push_back(millisecondsOf(raw));
+        ourTimes.push_back(millisecondsOf(ours));
+        state.SetIterationTime(ourTimes.back() / 1000.0);
+    }
+    Comparison &c = comparisons[name];
+    c.raw = median(rawTimes);
+    c.ours = median(ourTimes);
+    state.counters["raw_ms"] = c.raw;
+    state.counters["ours_ms"] = c.ours;
+    state.counters["ratio"] = c.raw > 0 ? c.ours / c.raw : 0;
     state.SetBytesProcessed(state.iterations() * setup().bytes.size());
 }
 
 void loadSessions(benchmark::State &state)
 {
     qsizetype count = 0;
-    for (auto _ : state) {
+    compare(state, "loadSessions / raw read", readRaw, [&] {
         const QList<Session> sessions = setup().store.loadSessions();
         count = sessions.size();
         benchmark::DoNotOptimize(sessions.constData());
-    }
+    });
     if (count != kSessions)
         state.SkipWithError("the history did not load");
-    state.SetBytesProcessed(state.iterations() * setup().bytes.size());
-}
-
-void rawWrite(benchmark::State &state)
-{
-    const QByteArray target = QFile::encodeName(setup().rawPath);
-    const QByteArray temporary = target + ".tmp";
-    const QByteArray &bytes = setup().bytes;
-    for (auto _ : state) {
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        qint64 done = 0;
-        while (done < bytes.size()) {
-            const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (put <= 0)
-                break;
-            done += put;
-        }
-        ::fsync(fd);
-        ::close(fd);
-        ::rename(temporary.constData(), target.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 void saveSessions(benchmark::State &state)
 {
-    for (auto _ : state)
-        setup().store.saveSessions(setup().sessions);
-    state.SetBytesProcessed(state.iterations() * setup().bytes.size());
+    compare(state, "saveSessions / raw write", writeRaw,
+            [] { setup().store.saveSessions(setup().sessions); });
 }
-
-// Keeps the median time of each benchmark to print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-
-    std::map<std::string, double> medians;
-};
 
 } // namespace
 
-BENCHMARK(rawRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(loadSessions)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(rawWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(saveSessions)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(loadSessions)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(saveSessions)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 int main(int argc, char **argv)
 {
@@ -186,17 +205,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     std::printf("sessions.json: %d conversations x %d messages, %.1f MB\n", kSessions,
                 kMessagesPerSession, double(setup().bytes.size()) / (1024.0 * 1024.0));
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char *ours, const char *raw) {
-        const auto a = reporter.medians.find(ours), b = reporter.medians.find(raw);
-        if (a == reporter.medians.end() || b == reporter.medians.end() || b->second <= 0)
-            return;
-        std::printf("%s / %s: %.2f x (bar: 3 x) %.1f ms vs %.1f ms\n", ours, raw, a->second / b->second,
-                    a->second, b->second);
-    };
-    ratio("loadSessions", "rawRead");
-    ratio("saveSessions", "rawWrite");
+    benchmark::RunSpecifiedBenchmarks();
+    for (const auto &[name, c] : comparisons)
+        std::printf("%s: %.2f x (bar: 3 x), median %.1f ms vs %.1f ms\n", name.c_str(),
+                    c.raw > 0 ? c.ours / c.raw : 0.0, c.ours, c.raw);
     benchmark::Shutdown();
     return 0;
 }

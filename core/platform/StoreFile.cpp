@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileProtection.h"
 #include "platform/json/JsonDocument.h"
+#include "platform/json/LargePages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,6 +68,7 @@ StoreFileContent readStoreFile(const QString &path)
     const qsizetype size = qsizetype(info.st_size);
     content.bytes.reserve(size + json::Document::paddingBytes);
     content.bytes.resize(size);
+    json::detail::adviseLargePages(content.bytes.data(), size_t(size));
     qsizetype done = 0;
     while (done < size) {
         const ssize_t got = ::read(fd, content.bytes.data() + done, size_t(size - done));
