@@ -1,5 +1,7 @@
 #include "records/Role.h"
 
+#include <QStringList>
+
 #include <iterator>
 
 namespace korva {
@@ -11,7 +13,14 @@ const char *const rawValues[] = {"user", "assistant", "system"};
 
 QString rawValue(Role value)
 {
-    return QString::fromLatin1(rawValues[int(value)]);
+    // Built once; copies share the text, so writing a file allocates nothing here.
+    static const QStringList texts = [] {
+        QStringList list;
+        for (const char *raw : rawValues)
+            list << QString::fromLatin1(raw);
+        return list;
+    }();
+    return texts[int(value)];
 }
 
 template <>

@@ -1,5 +1,7 @@
 #include "records/WritingMode.h"
 
+#include <QStringList>
+
 #include <iterator>
 
 namespace korva {
@@ -25,7 +27,14 @@ const ModeInfo modes[] = {
 
 QString rawValue(WritingMode mode)
 {
-    return QString::fromLatin1(modes[int(mode)].rawValue);
+    // Built once; copies share the text, so writing a file allocates nothing here.
+    static const QStringList texts = [] {
+        QStringList list;
+        for (const ModeInfo &info : modes)
+            list << QString::fromLatin1(info.rawValue);
+        return list;
+    }();
+    return texts[int(mode)];
 }
 
 QString label(WritingMode mode)
