@@ -1,0 +1,96 @@
+// The usage store with 100,000 records (about 60 days of requests):
+// summary(7 days) and one record() (estimate, insert in time order, rewrite
+// "usage.json" whole with an fsync). The summary is also run on 25,000 and
+// 50,000 records so the complexity fit shows one walk over the records.
+#include "records/Message.h"
+#include "usage/UsageJson.h"
+#include "usage/UsageStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace korva;
+
+namespace {
+
+const QDateTime kNow = QDateTime::fromString(QStringLiteral("2025-06-15T12:00:00Z"), Qt::ISODate);
+
+QList<UsageRecord> records(int count)
+{
+    QList<UsageRecord> list;
+    list.reserve(count);
+    const qint64 span = 60LL * 24 * 3600;
+    for (int i = 0; i < count; ++i) {
+        const QDateTime at = kNow.addSecs(-span + span * i / count);
+        list.append(UsageRecord(QUuid::createUuid(),
+                                i % 4 ? std::optional<QUuid>(QUuid::createUuid()) : std::nullopt,
+                                QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek"),
+                                1000 + i % 700, 300 + i % 500, at));
+    }
+    return list;
+}
+
+// A store over a folder whose "usage.json" already holds `count` records.
+struct Fixture
+{
+    explicit Fixture(int count)
+    {
+        QFile file(QDir(dir.path()).filePath(QStringLiteral("usage.json")));
+        const QByteArray bytes = usageRecordsToJson(records(count));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            std::abort();
+        file.close();
+        store = std::make_unique<UsageStore>(dir.path());
+        if (store->records().size() != count)
+            std::abort();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<UsageStore> store;
+};
+
+void BM_UsageSummary7Days(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Fixture fixture(count);
+    qint64 requests = 0;
+    for (auto _ : state) {
+        const UsageSummary summary = fixture.store->summary(7, kNow);
+        requests = summary.requests;
+        benchmark::DoNotOptimize(summary.days.constData());
+    }
+    state.counters["windowRequests"] = double(requests);
+    state.SetComplexityN(count);
+}
+BENCHMARK(BM_UsageSummary7Days)->Arg(25000)->Arg(50000)->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+void BM_UsageRecordAndSave(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    Fixture fixture(count);
+    const QList<Message> history{
+        Message(QUuid::createUuid(), Role::user, QStringLiteral("帮我把这段收紧一点。").repeated(20),
+                kNow, std::nullopt, {}),
+    };
+    const QString reply = QStringLiteral("好的，改后如下：").repeated(40);
+    int step = 0;
+    for (auto _ : state) {
+        // Alternate between the newest instant and one in the middle of the
+        // list, so both the append at the end and an insertion are timed.
+        const QDateTime at = step++ % 2 ? kNow.addSecs(-30LL * 24 * 3600) : kNow.addSecs(step);
+        const UsageRecord made = fixture.store->record(QUuid::createUuid(), QStringLiteral("deepseek-chat"),
+                                                       QStringLiteral("DeepSeek"), history, reply, at);
+        benchmark::DoNotOptimize(made.totalTokens());
+    }
+    const QFileInfo file(QDir(fixture.dir.path()).filePath(QStringLiteral("usage.json")));
+    state.counters["fileMB"] = double(file.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_UsageRecordAndSave)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
