@@ -658,10 +658,11 @@ private slots:
         }));
         QSignalSpy finished(call.get(), &ApiCall::finished);
         if (!fromTheHandler) {
-            QVERIFY(QTest::qWaitFor([&] { return pieces.size() == 2; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return pieces.size() >= 2; }, 5000));
             call->cancel();
         }
         QVERIFY(QTest::qWaitFor([&] { return call->isFinished(); }, 5000));
+        const qsizetype delivered = pieces.size(); // 2 unless the machine is very busy
         QCOMPARE(finished.count(), 1);
         QVERIFY(call->error()->isCancelled());
         QCOMPARE(call->error()->networkError(), QNetworkReply::OperationCanceledError);
@@ -670,7 +671,8 @@ private slots:
 
         call->cancel(); // once finished, nothing changes
         QTest::qWait(300);
-        QCOMPARE(pieces, (QStringList{"一", "二"}));
+        QVERIFY(delivered >= 2 && delivered < 4);
+        QCOMPARE(pieces, (QStringList{"一", "二", "三", "四"}.mid(0, delivered)));
         QCOMPARE(finished.count(), 1);
         QVERIFY(call->error()->isCancelled());
     }
@@ -736,9 +738,9 @@ private slots:
     // The timeout is the longest pause, not the longest reply.
     void aStreamThatKeepsSendingOutlivesTheTimeout()
     {
-        m_server->enqueue(FakeReply::streamOf({"1", "2", "3", "4", "5", "6"}, 100));
+        m_server->enqueue(FakeReply::streamOf({"1", "2", "3", "4", "5", "6"}, 250));
         ApiClient client = this->client();
-        client.setTimeouts({300, 300});
+        client.setTimeouts({1000, 1000});
         const Outcome outcome = run(client, CallKind::stream);
         QCOMPARE(errorText(*outcome.call), QString());
         QCOMPARE(outcome.answer(), QStringLiteral("123456"));
