@@ -638,6 +638,29 @@ private slots:
         QCOMPARE(outcome.answer(), QString());
     }
 
+    void brokenRepliesEndInATransportError_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::newRow("closed before answering") << FakeReply::raw("");
+        QTest::newRow("not HTTP") << FakeReply::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n");
+        QTest::newRow("body shorter than its length")
+            << FakeReply(200)
+                   .header("Content-Length", "100")
+                   .framing(FakeReply::Framing::UntilClose)
+                   .chunk(R"({"choices":[)");
+    }
+
+    void brokenRepliesEndInATransportError()
+    {
+        QFETCH(FakeReply, reply);
+        for (int i = 0; i < 5; ++i) // Qt sends again when no reply came at all
+            m_server->enqueue(reply);
+        const Outcome outcome = run(client(), CallKind::stream);
+        QVERIFY(outcome.call->error());
+        QCOMPARE(outcome.call->error()->kind(), ClientError::Kind::transport);
+        QVERIFY(!outcome.call->error()->description().isEmpty());
+    }
+
     void cancellingMidStream_data()
     {
         QTest::addColumn<bool>("fromTheHandler");
