@@ -1,5 +1,7 @@
 #pragma once
 
+#include "usage/TokenCount.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,7 +16,7 @@ struct UsageDay
     qint64 promptTokens = 0;
     qint64 completionTokens = 0;
 
-    qint64 totalTokens() const { return promptTokens + completionTokens; }
+    qint64 totalTokens() const { return addTokens(promptTokens, completionTokens); }
 
     friend bool operator==(const UsageDay &, const UsageDay &) = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "usage/TokenCount.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
@@ -24,7 +26,7 @@ struct UsageRecord
     UsageRecord(QUuid id, std::optional<QUuid> sessionId, QString model, QString providerName,
                 qint64 promptTokens, qint64 completionTokens, QDateTime createdAt);
 
-    qint64 totalTokens() const { return promptTokens + completionTokens; }
+    qint64 totalTokens() const { return addTokens(promptTokens, completionTokens); }
 
     friend bool operator==(const UsageRecord &, const UsageRecord &) = default;
 };

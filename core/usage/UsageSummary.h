@@ -1,5 +1,6 @@
 #pragma once
 
+#include "usage/TokenCount.h"
 #include "usage/UsageDay.h"
 
 #include <QList>
@@ -18,7 +19,7 @@ struct UsageSummary
     qint64 completionTokens = 0;
     QString unit; // "今天", or "7 天" and the like
 
-    qint64 totalTokens() const { return promptTokens + completionTokens; }
+    qint64 totalTokens() const { return addTokens(promptTokens, completionTokens); }
     std::optional<UsageDay> today() const;
     bool isEmpty() const { return requests == 0; }
     // The largest day total; 0 without days.

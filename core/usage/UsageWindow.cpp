@@ -1,6 +1,7 @@
 #include "usage/UsageWindow.h"
 
 #include "usage/DayKey.h"
+#include "usage/TokenCount.h"
 
 #include <algorithm>
 #include <limits>
@@ -65,16 +66,16 @@ UsageSummary summarizeUsage(const QList<UsageRecord> &records, int days, const Q
             [](qint64 instant, const WindowDay &day) { return instant < day.startMs; });
         UsageDay &day = totals[std::size_t(after - ascending.begin()) - 1];
         day.requests += 1;
-        day.promptTokens += record.promptTokens;
-        day.completionTokens += record.completionTokens;
+        day.promptTokens = addTokens(day.promptTokens, record.promptTokens);
+        day.completionTokens = addTokens(day.completionTokens, record.completionTokens);
     }
 
     for (std::size_t k = dayCount; k-- > 0;) {
         const UsageDay &day = totals[k];
         summary.days.append(day);
         summary.requests += day.requests;
-        summary.promptTokens += day.promptTokens;
-        summary.completionTokens += day.completionTokens;
+        summary.promptTokens = addTokens(summary.promptTokens, day.promptTokens);
+        summary.completionTokens = addTokens(summary.completionTokens, day.completionTokens);
     }
     summary.unit = windowUnit(days, length);
     return summary;

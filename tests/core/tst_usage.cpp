@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <limits>
 
 using namespace korva;
 using namespace korva::testing;
@@ -195,6 +196,29 @@ private slots:
         QCOMPARE(summary.totalTokens(), 167);
         QCOMPARE(summary.peakTokens(), 165);
         QVERIFY(!summary.isEmpty());
+    }
+
+    void hugeCountsFromADoctoredFileSaturate()
+    {
+        QTemporaryDir dir;
+        const QByteArray huge = "9223372036854775807";
+        QByteArray text = "[";
+        for (int i = 0; i < 2; ++i) {
+            text += (i ? "," : "") + QByteArray("{\"completionTokens\":") + huge
+                    + ",\"createdAt\":\"2025-06-15T10:00:0" + QByteArray::number(i)
+                    + "Z\",\"id\":\"" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+                    + "\",\"model\":\"m\",\"promptTokens\":" + huge + ",\"providerName\":\"p\"}";
+        }
+        writeFileBytes(usageFile(dir), text + "]");
+        const UsageStore store(dir.path());
+        QCOMPARE(store.records().size(), 2);
+        const qint64 most = std::numeric_limits<qint64>::max();
+        QCOMPARE(store.records().first().totalTokens(), most);
+        const UsageSummary summary = store.summary(1, utc("2025-06-15T12:00:00Z"));
+        QCOMPARE(summary.requests, 2);
+        QCOMPARE(summary.promptTokens, most);
+        QCOMPARE(summary.totalTokens(), most);
+        QCOMPARE(summary.peakTokens(), most);
     }
 
     void appendKeepsTimeOrderAndInsertionOrderOfTies()
