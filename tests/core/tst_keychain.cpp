@@ -16,7 +16,7 @@ using namespace korva::platform;
 
 namespace {
 
-const QString kTestService = QStringLiteral("app.korva.Korva.tests");
+const QString kTestService = QStringLiteral("app.korva.Korva.tst-keychain");
 
 QStringList filesUnder(const QString &folder)
 {
