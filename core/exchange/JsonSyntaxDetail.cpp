@@ -33,7 +33,7 @@ QString reasonText(QJsonParseError::ParseError error)
     case QJsonParseError::UnterminatedString:
         return u"字符串缺少结尾的引号"_s;
     case QJsonParseError::MissingObject:
-        return u"这里应该是对象"_s;
+        return u"这里缺少一个值"_s;
     case QJsonParseError::DeepNesting:
         return u"嵌套层数太深"_s;
     case QJsonParseError::DocumentTooLarge:
@@ -61,7 +61,7 @@ QString positionText(const QByteArray &bytes, qsizetype offset)
             ++column;
         }
     }
-    return u"第 "_s + QString::number(line) + u" 行第 "_s + QString::number(column) + u" 列："_s;
+    return u"第 "_s + QString::number(line) + u" 行第 "_s + QString::number(column) + u" 列附近："_s;
 }
 
 } // namespace

@@ -21,6 +21,7 @@ namespace {
 
 constexpr qsizetype titleFromTitleLength = 60;
 constexpr qsizetype titleFromMessageLength = 18;
+constexpr char utf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Title, creation second and message count: how a session the user already
 // has is recognised when the file carries no identifier of ours.
@@ -179,8 +180,11 @@ ImportResult parse(const QUrl &fileUrl, const QList<Session> &existing, const QS
     return parse(*bytes, existing, name);
 }
 
-ImportResult parse(const QByteArray &bytes, const QList<Session> &existing, const QString &sourceName)
+ImportResult parse(const QByteArray &file, const QList<Session> &existing, const QString &sourceName)
 {
+    // Editors on Windows like to start UTF-8 files with a byte-order mark,
+    // which the JSON reader would refuse.
+    const QByteArray bytes = file.startsWith(utf8ByteOrderMark) ? file.sliced(3) : file;
     if (bytes.isEmpty())
         return ImportFailure::empty();
 
