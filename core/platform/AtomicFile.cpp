@@ -53,6 +53,12 @@ bool moveIntoPlace(const QByteArray &temporary, const QByteArray &target, Existi
 
 bool writeFileAtomically(const QString &path, QByteArrayView bytes, ExistingFile existing)
 {
+    return writeFileAtomically(path, QList<QByteArrayView>{bytes}, existing);
+}
+
+bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &pieces,
+                         ExistingFile existing)
+{
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QByteArray folder = QFile::encodeName(info.absolutePath());
@@ -63,7 +69,9 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes, ExistingFile
     if (fd < 0)
         return false;
 
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    bool ok = true;
+    for (const QByteArrayView piece : pieces)
+        ok = ok && writeAll(fd, piece.data(), piece.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && moveIntoPlace(temporary, target, existing);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace korva::platform {
@@ -16,6 +17,9 @@ enum class ExistingFile {
 // its first byte. On any failure the old file stays as it was and no
 // temporary file is left behind. Returns whether the new content is in place.
 bool writeFileAtomically(const QString &path, QByteArrayView bytes,
+                         ExistingFile existing = ExistingFile::Replace);
+// The same, for content that comes in pieces: the file holds them in order.
+bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &pieces,
                          ExistingFile existing = ExistingFile::Replace);
 
 } // namespace korva::platform

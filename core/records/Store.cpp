@@ -6,13 +6,117 @@
 #include "platform/AtomicFile.h"
 #include "platform/KeyMask.h"
 #include "platform/StoreFile.h"
+#include "platform/json/JsonDocument.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <exception>
+#include <thread>
+#include <vector>
 
 namespace korva {
+
+namespace {
+
+// Below this many conversations a second thread costs more than it saves.
+constexpr qsizetype kParallelThreshold = 64;
+
+// Runs first here and second on another thread; rethrows the first failure.
+template <typename First, typename Second>
+void runInParallel(First &&first, Second &&second)
+{
+    std::exception_ptr secondFailure;
+    std::thread helper([&] {
+        try {
+            second();
+        } catch (...) {
+            secondFailure = std::current_exception();
+        }
+    });
+    std::exception_ptr firstFailure;
+    try {
+        first();
+    } catch (...) {
+        firstFailure = std::current_exception();
+    }
+    helper.join();
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
+}
+
+QList<Session> decodeRange(const std::vector<json::Value> &elements, size_t from, size_t to)
+{
+    QList<Session> sessions;
+    sessions.reserve(qsizetype(to - from));
+    for (size_t i = from; i < to; ++i)
+        sessions.append(decodeSession(elements[i]));
+    return sessions;
+}
+
+// A long history is decoded in two halves at once: building the records
+// (text conversion and many small allocations) is most of the load time.
+// Any error, in either half, makes the whole file unreadable.
+QList<Session> decodeSessionsFile(const QByteArray &bytes)
+{
+    const json::Document document = json::Document::parse(bytes);
+    const json::Array array = document.root().toArray();
+    if (array.size() < kParallelThreshold || std::thread::hardware_concurrency() < 2)
+        return decodeSessions(document.root());
+
+    std::vector<json::Value> elements;
+    elements.reserve(size_t(array.size()));
+    for (const json::Value element : array)
+        elements.push_back(element);
+    const size_t half = elements.size() / 2;
+
+    QList<Session> sessions;
+    QList<Session> secondHalf;
+    runInParallel([&] { sessions = decodeRange(elements, 0, half); },
+                  [&] { secondHalf = decodeRange(elements, half, elements.size()); });
+    sessions.reserve(qsizetype(elements.size()));
+    for (Session &session : secondHalf)
+        sessions.append(std::move(session));
+    return sessions;
+}
+
+// Text that is written in pieces, in order, without joining them first.
+struct PiecewiseText
+{
+    QList<QByteArray> buffers;
+    QList<QByteArrayView> pieces;
+};
+
+// The pretty text of the whole list. A long list is encoded in two halves at
+// once, each as an array of its own; joined at the seam they are exactly the
+// text of the whole list.
+PiecewiseText encodeSessionsFile(const QList<Session> &sessions)
+{
+    PiecewiseText text;
+    if (sessions.size() < kParallelThreshold || std::thread::hardware_concurrency() < 2) {
+        text.buffers = {sessionsToJson(sessions, json::Style::pretty)};
+        text.pieces = {text.buffers[0]};
+        return text;
+    }
+    const qsizetype half = sessions.size() / 2;
+    text.buffers.resize(2);
+    runInParallel([&] { text.buffers[0] = sessionsToJson(sessions.first(half), json::Style::pretty); },
+                  [&] { text.buffers[1] = sessionsToJson(sessions.sliced(half), json::Style::pretty); });
+    const QByteArray &first = text.buffers[0];
+    const QByteArray &second = text.buffers[1];
+    // "[\n  a,\n  b\n]" and "[\n  c\n]" join as "[\n  a,\n  b" "," "\n  c\n]".
+    if (!first.endsWith("\n]") || !second.startsWith("[\n")) {
+        text.buffers = {sessionsToJson(sessions, json::Style::pretty)};
+        text.pieces = {text.buffers[0]};
+        return text;
+    }
+    text.pieces = {QByteArrayView(first).chopped(2), QByteArrayView(","), QByteArrayView(second).sliced(1)};
+    return text;
+}
+
+} // namespace
 
 Store::Store(std::shared_ptr<platform::Keychain> keychain, const std::optional<QString> &folder,
              QObject *parent)
@@ -37,7 +141,7 @@ QList<Session> Store::loadSessions() const
         QDir(m_folder).filePath(sessionsFileName()),
         [](const QByteArray &bytes) -> std::optional<QList<Session>> {
             try {
-                return sessionsFromJson(bytes);
+                return decodeSessionsFile(bytes);
             } catch (const std::exception &) {
                 return std::nullopt;
             }
@@ -47,13 +151,13 @@ QList<Session> Store::loadSessions() const
 
 void Store::saveSessions(const QList<Session> &sessions)
 {
-    QByteArray bytes;
+    PiecewiseText text;
     try {
-        bytes = sessionsToJson(sessions, json::Style::pretty);
+        text = encodeSessionsFile(sessions);
     } catch (const std::exception &) {
         return;
     }
-    write(sessionsFileName(), bytes);
+    write(sessionsFileName(), text.pieces);
 }
 
 AppSettings Store::loadSettings() const
@@ -78,17 +182,17 @@ void Store::saveSettings(const AppSettings &settings)
     } catch (const std::exception &) {
         return;
     }
-    write(settingsFileName(), bytes);
+    write(settingsFileName(), {QByteArrayView(bytes)});
 }
 
-void Store::write(const QString &fileName, const QByteArray &bytes)
+void Store::write(const QString &fileName, const QList<QByteArrayView> &pieces)
 {
     const QString path = QDir(m_folder).filePath(fileName);
     m_queue.run([&] {
         // The folder may have been removed since the store was made.
         if (!QFileInfo(m_folder).isDir())
             platform::makePrivateFolder(m_folder);
-        platform::writeFileAtomically(path, bytes);
+        platform::writeFileAtomically(path, pieces);
     });
 }
 

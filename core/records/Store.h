@@ -6,6 +6,7 @@
 #include "platform/Keychain.h"
 #include "platform/SerialWriter.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -55,7 +56,7 @@ public:
     static QString apiKeyAccount() { return QStringLiteral("api-key"); }
 
 private:
-    void write(const QString &fileName, const QByteArray &bytes);
+    void write(const QString &fileName, const QList<QByteArrayView> &pieces);
 
     const QString m_folder;
     const std::shared_ptr<platform::Keychain> m_keychain;

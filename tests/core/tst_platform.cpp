@@ -101,6 +101,8 @@ private slots:
 
         QVERIFY(writeFileAtomically(path, "second"));
         QCOMPARE(contentOf(path), QByteArray("second"));
+        QVERIFY(writeFileAtomically(path, QList<QByteArrayView>{"in ", "", "pieces"}));
+        QCOMPARE(contentOf(path), QByteArray("in pieces"));
         QVERIFY(writeFileAtomically(path, QByteArray()));
         QCOMPARE(contentOf(path), QByteArray());
         QCOMPARE(entriesOf(root.path()), QStringList{QStringLiteral("sessions.json")});

@@ -4,6 +4,7 @@
 #include "platform/AppFolder.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/json/JsonDocument.h"
+#include "records/RecordsJson.h"
 #include "records/Store.h"
 
 #include <QDirIterator>
@@ -200,6 +201,38 @@ private slots:
         f.store.saveSessions(sampleSessions());
         QCOMPARE(f.store.loadSessions().size(), 2);
         QCOMPARE(contentOf(copy), content);
+    }
+
+    void longHistoryKeepsItsOrderAndOneBadSessionSpoilsIt()
+    {
+        Fixture f;
+        QList<Session> history;
+        for (int i = 0; i < 301; ++i) {
+            Session session = sampleSessions().at(i % 2);
+            session.title = QString::number(i);
+            history << session;
+        }
+        f.store.saveSessions(history);
+        QCOMPARE(f.store.loadSessions(), history);
+        QCOMPARE(contentOf(f.file("sessions.json")), sessionsToJson(history, json::Style::pretty));
+
+        // One unknown mode near the end, in either half of a long list,
+        // still makes the whole file unreadable.
+        for (const int bad : {7, 290}) {
+            QByteArray text = contentOf(f.file("sessions.json"));
+            const QByteArray marker = "\"title\" : \"" + QByteArray::number(bad) + "\"";
+            const QByteArray compactMarker = "\"title\": \"" + QByteArray::number(bad) + "\"";
+            const qsizetype at = qMax(text.indexOf(marker), text.indexOf(compactMarker));
+            QVERIFY(at > 0);
+            const qsizetype mode = text.lastIndexOf("\"mode\"", at);
+            QVERIFY(mode > 0);
+            const qsizetype value = text.indexOf('"', mode + 6);
+            text.replace(value, int(text.indexOf('"', value + 1) - value + 1), "\"poetry\"");
+            putFile(f.file("sessions.json"), text);
+            QVERIFY(f.store.loadSessions().isEmpty());
+            f.store.saveSessions(history);
+        }
+        QCOMPARE(entriesOf(f.folder).size(), 3); // the file and two kept copies
     }
 
     void emptySessionsFileLoadsAsNothingWithoutACopy()
