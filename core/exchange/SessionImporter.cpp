@@ -9,6 +9,7 @@
 #include "platform/json/JsonError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
@@ -136,7 +137,7 @@ ImportSummary summarise(const Extracted &extracted, const QList<Session> &existi
 }
 
 // Reads at most maxBytes + 1 bytes, so a file that grows after its size was
-// checked, or a device without a size, still cannot fill memory.
+// checked still cannot fill memory.
 std::optional<QByteArray> readCapped(QFile &file, qint64 expectedSize)
 {
     constexpr qint64 chunk = qint64(1) << 20;
@@ -164,8 +165,9 @@ ImportResult parse(const QUrl &fileUrl, const QList<Session> &existing, const QS
 {
     const QString name = sourceName.isEmpty() ? fileUrl.fileName() : sourceName;
     const QString path = fileUrl.toLocalFile();
+    // Only regular files: a pipe or a device could block or never end.
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return ImportFailure::unreadable(name);
 
     const qint64 size = file.size();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <ctime>
+#include <sys/stat.h>
 #include <numeric>
 
 using namespace korva;
@@ -661,6 +662,11 @@ private slots:
         QCOMPARE(failureOf(SessionImporter::parse(folder, {})), ImportFailure::unreadable(u"folder.json"_s));
         QCOMPARE(failureOf(SessionImporter::parse(QUrl(u"https://example.com/a.json"_s), {})),
                  ImportFailure::unreadable(u"a.json"_s));
+        // A named pipe would block a reader until someone writes to it.
+        const QString pipe = dir.filePath(u"pipe.json"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QCOMPARE(failureOf(SessionImporter::parse(QUrl::fromLocalFile(pipe), {})),
+                 ImportFailure::unreadable(u"pipe.json"_s));
     }
 
     void hostileFilesNeverCrash_data()
