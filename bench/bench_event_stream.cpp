@@ -1,8 +1,10 @@
 // The streaming chat call reading 1,000- and 10,000-piece event streams from
 // the fake model service on 127.0.0.1, with no delay between pieces, into a
 // piece handler that does nothing. Reports pieces per second and the cost
-// per piece; at the end prints the ratio of the per-piece costs, which stays
-// near 1 when nothing re-reads or copies the answer so far for each piece.
+// per piece; at the end prints the ratio of the per-piece costs, in wall time
+// and in CPU time of the whole process (the client, Qt's HTTP thread and the
+// server), which stays near 1 when nothing re-reads or copies the answer so
+// far for each piece. On a shared machine the CPU figure is the steadier one.
 #include "FakeModelServer.h"
 
 #include "client/ApiClient.h"
@@ -14,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 using namespace korva;
@@ -23,8 +27,22 @@ using korva::test::FakeReply;
 
 namespace {
 
-// Nanoseconds per piece of the last run of each stream length.
-std::map<int, double> costPerPiece;
+struct Cost
+{
+    double wallNs = 0;
+    double cpuNs = 0;
+};
+
+// Per piece, the lowest of the repetitions of each stream length: other
+// work on the machine only ever adds to it.
+std::map<int, Cost> costPerPiece;
+
+qint64 processCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // The whole stream as one body, so that the server's writes cost little
 // and the network cuts it into reads as it likes.
@@ -49,19 +67,22 @@ void BM_StreamPieces(benchmark::State &state)
                 QDateTime::currentDateTimeUtc(), std::nullopt, {})};
     const FakeReply reply = streamOfPieces(count);
 
-    qint64 totalNs = 0;
+    qint64 wallNs = 0;
+    qint64 cpuNs = 0;
     qint64 runs = 0;
     for (auto _ : state) {
         server.enqueue(reply);
         int received = 0;
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpuStart = processCpuNs();
         std::unique_ptr<ChatCall> call(client.stream(
             question, WritingMode::normal, [&received](const QString &) { ++received; }));
         QEventLoop loop;
         QObject::connect(call.get(), &ApiCall::finished, &loop, &QEventLoop::quit);
         loop.exec();
-        totalNs += clock.nsecsElapsed();
+        wallNs += clock.nsecsElapsed();
+        cpuNs += processCpuNs() - cpuStart;
         ++runs;
         if (!call->succeeded() || received != count) {
             state.SkipWithError("the stream did not arrive whole");
@@ -73,11 +94,26 @@ void BM_StreamPieces(benchmark::State &state)
     state.counters["s/piece"] = benchmark::Counter(
         double(count),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    if (runs > 0)
-        costPerPiece[count] = double(totalNs) / double(runs) / double(count);
+    if (runs > 0) {
+        const double pieces = double(runs) * double(count);
+        const Cost cost{double(wallNs) / pieces, double(cpuNs) / pieces};
+        const auto known = costPerPiece.find(count);
+        if (known == costPerPiece.end())
+            costPerPiece[count] = cost;
+        else
+            known->second = {std::min(known->second.wallNs, cost.wallNs),
+                             std::min(known->second.cpuNs, cost.cpuNs)};
+    }
 }
 
-BENCHMARK(BM_StreamPieces)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StreamPieces)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -90,10 +126,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (costPerPiece.count(1000) && costPerPiece.count(10000)) {
-        const double shortCost = costPerPiece[1000];
-        const double longCost = costPerPiece[10000];
-        std::printf("cost per piece: 1,000 pieces %.0f ns, 10,000 pieces %.0f ns, ratio %.2f\n",
-                    shortCost, longCost, longCost / shortCost);
+        const Cost shortStream = costPerPiece[1000];
+        const Cost longStream = costPerPiece[10000];
+        std::printf("cost per piece, wall: 1,000 pieces %.0f ns, 10,000 pieces %.0f ns, "
+                    "ratio %.2f\n",
+                    shortStream.wallNs, longStream.wallNs, longStream.wallNs / shortStream.wallNs);
+        std::printf("cost per piece, CPU:  1,000 pieces %.0f ns, 10,000 pieces %.0f ns, "
+                    "ratio %.2f\n",
+                    shortStream.cpuNs, longStream.cpuNs, longStream.cpuNs / shortStream.cpuNs);
     }
     return 0;
 }
