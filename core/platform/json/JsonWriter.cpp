@@ -178,7 +178,19 @@ void Writer::string(QStringView text)
                 continue;
         }
 #endif
-        const char16_t c = *in++;
+        char16_t c = *in;
+        if (c >= 0x800 && !QChar::isSurrogate(c)) {
+            // A run of three-byte characters (CJK text, full-width punctuation).
+            do {
+                out[0] = char(0xE0 | (c >> 12));
+                out[1] = char(0x80 | ((c >> 6) & 0x3F));
+                out[2] = char(0x80 | (c & 0x3F));
+                out += 3;
+                ++in;
+            } while (in < end && (c = *in) >= 0x800 && !QChar::isSurrogate(c));
+            continue;
+        }
+        ++in;
         if (c < 0x80) {
             if (needsEscape(static_cast<unsigned char>(c)))
                 out = putEscape(out, static_cast<unsigned char>(c));
