@@ -1,0 +1,247 @@
+#include "ProviderStore.h"
+
+#include "ProviderListModel.h"
+
+#include "platform/AppFolder.h"
+#include "platform/AtomicFile.h"
+#include "platform/StoreFile.h"
+#include "platform/UuidText.h"
+#include "platform/json/JsonError.h"
+#include "records/Store.h"
+
+#include <QDir>
+
+namespace korva {
+
+ProviderStore::ProviderStore(QObject *parent)
+    : ProviderStore(platform::systemKeychain(), std::nullopt, parent)
+{
+}
+
+ProviderStore::ProviderStore(std::shared_ptr<platform::Keychain> keychain,
+                             const std::optional<QString> &folder, QObject *parent)
+    : ListStore(parent)
+    , m_folder(platform::prepareAppFolder(folder))
+    , m_keychain(std::move(keychain))
+{
+    load();
+}
+
+ProviderStore &ProviderStore::shared()
+{
+    static ProviderStore store;
+    return store;
+}
+
+QAbstractListModel *ProviderStore::model()
+{
+    if (!m_model)
+        m_model = new ProviderListModel(this, this);
+    return m_model;
+}
+
+void ProviderStore::reload()
+{
+    load();
+    emit rowsReset();
+    emit countChanged();
+    emit providersChanged();
+}
+
+void ProviderStore::load()
+{
+    const QString path = QDir(m_folder).filePath(fileName());
+    const auto snapshot = platform::loadStoreFile(
+        path, [](const QByteArray &bytes) -> std::optional<ProviderSnapshot> {
+            try {
+                return providerSnapshotFromJson(bytes);
+            } catch (const json::Error &) {
+                return std::nullopt;
+            }
+        });
+    if (snapshot && !snapshot->providers.isEmpty()) {
+        m_providers = snapshot->providers;
+        setCurrentID(snapshot->currentID ? snapshot->currentID : m_providers.first().id);
+        return;
+    }
+    const Provider fallback = Provider::makeDeepSeek();
+    m_providers = {fallback};
+    setCurrentID(fallback.id);
+    save();
+}
+
+void ProviderStore::save()
+{
+    const ProviderSnapshot snapshot{m_currentID, m_providers};
+    const QString path = QDir(m_folder).filePath(fileName());
+    m_ioQueue.run([&] {
+        try {
+            platform::writeFileAtomically(path, providerSnapshotToJson(snapshot));
+        } catch (const json::Error &) {
+        }
+    });
+}
+
+void ProviderStore::setCurrentID(const std::optional<QUuid> &id)
+{
+    if (m_currentID == id)
+        return;
+    m_currentID = id;
+    emit currentIDChanged();
+}
+
+qsizetype ProviderStore::indexOf(const QUuid &id) const
+{
+    for (qsizetype row = 0; row < m_providers.size(); ++row) {
+        if (m_providers.at(row).id == id)
+            return row;
+    }
+    return -1;
+}
+
+std::optional<Provider> ProviderStore::current() const
+{
+    if (m_providers.isEmpty())
+        return std::nullopt;
+    if (m_currentID) {
+        if (const qsizetype row = indexOf(*m_currentID); row >= 0)
+            return m_providers.at(row);
+    }
+    return m_providers.first();
+}
+
+AppSettings ProviderStore::settingsApplyingCurrent(const AppSettings &settings) const
+{
+    AppSettings applied = settings;
+    if (const auto channel = current())
+        applied.provider = *channel;
+    return applied;
+}
+
+std::optional<Provider> ProviderStore::provider(const QUuid &id) const
+{
+    const qsizetype row = indexOf(id);
+    if (row < 0)
+        return std::nullopt;
+    return m_providers.at(row);
+}
+
+void ProviderStore::select(const QUuid &id)
+{
+    if (indexOf(id) < 0)
+        return;
+    setCurrentID(id);
+    save();
+}
+
+Provider ProviderStore::add(const QString &name, const QString &baseURL, const QString &model,
+                            ProviderKind kind)
+{
+    const QString trimmedName = name.trimmed();
+    const QString trimmedModel = model.trimmed();
+    const Provider channel(QUuid::createUuid(),
+                           trimmedName.isEmpty() ? QStringLiteral("新通道") : trimmedName,
+                           baseURL.trimmed(), kind,
+                           trimmedModel.isEmpty() ? QStringLiteral("deepseek-chat") : trimmedModel,
+                           true);
+    m_providers.append(channel);
+    emit rowInserted(int(m_providers.size() - 1));
+    emit countChanged();
+    save();
+    emit providersChanged();
+    return channel;
+}
+
+void ProviderStore::update(const Provider &provider)
+{
+    const qsizetype row = indexOf(provider.id);
+    if (row < 0)
+        return;
+    m_providers[row] = provider;
+    emit rowChanged(int(row));
+    save();
+    emit providersChanged();
+}
+
+void ProviderStore::remove(const QUuid &id)
+{
+    if (m_providers.size() <= 1)
+        return;
+    removeRowsWhere(m_providers, [&](const Provider &channel) { return channel.id == id; });
+    m_keychain.removeKey(id);
+    if (m_currentID == id) {
+        setCurrentID(m_providers.isEmpty() ? std::nullopt
+                                           : std::optional<QUuid>(m_providers.first().id));
+    }
+    save();
+    emit providersChanged();
+}
+
+std::optional<QString> ProviderStore::legacyKey() const
+{
+    return m_keychain.keychain()->read(Store::apiKeyAccount());
+}
+
+bool ProviderStore::adoptLegacyKey(const QUuid &id)
+{
+    const std::optional<QString> key = legacyKey();
+    if (!key || key->isEmpty())
+        return false;
+    m_keychain.setKey(*key, id);
+    return true;
+}
+
+void ProviderStore::select(const QString &idText)
+{
+    if (const auto id = platform::parseUuidText(idText))
+        select(*id);
+}
+
+QString ProviderStore::add(const QString &name, const QString &baseURL, const QString &model,
+                           const QString &kind)
+{
+    const ProviderKind parsed = fromRawValue<ProviderKind>(kind).value_or(ProviderKind::deepSeek);
+    return platform::uuidText(add(name, baseURL, model, parsed).id);
+}
+
+void ProviderStore::update(const QString &idText, const QString &name, const QString &baseURL,
+                           const QString &model, const QString &kind)
+{
+    const auto id = platform::parseUuidText(idText);
+    if (!id)
+        return;
+    const auto stored = provider(*id);
+    if (!stored)
+        return;
+    Provider edited = *stored;
+    edited.name = name;
+    edited.baseURL = baseURL;
+    edited.model = model;
+    edited.kind = fromRawValue<ProviderKind>(kind).value_or(stored->kind);
+    update(edited);
+}
+
+void ProviderStore::remove(const QString &idText)
+{
+    if (const auto id = platform::parseUuidText(idText))
+        remove(*id);
+}
+
+bool ProviderStore::adoptLegacyKey(const QString &idText)
+{
+    const auto id = platform::parseUuidText(idText);
+    return id && adoptLegacyKey(*id);
+}
+
+bool ProviderStore::hasLegacyKey() const
+{
+    const std::optional<QString> key = legacyKey();
+    return key && !key->isEmpty();
+}
+
+QString ProviderStore::currentIdText() const
+{
+    return m_currentID ? platform::uuidText(*m_currentID) : QString();
+}
+
+} // namespace korva
