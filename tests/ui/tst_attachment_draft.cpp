@@ -1,0 +1,139 @@
+#include "TestMain.h"
+
+#include "AttachmentDraft.h"
+
+#include "records/AttachmentError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace korva;
+
+namespace {
+
+QUrl fileWith(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return QUrl::fromLocalFile(path);
+}
+
+const QByteArray pngBytes("\x89PNG\r\n\x1a\n0000", 12);
+
+} // namespace
+
+class AttachmentDraftTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_appFolder;
+    QTemporaryDir m_picked;
+    Attachments store() const { return Attachments(m_appFolder.path()); }
+    QStringList copies() const
+    {
+        return QDir(store().directory()).entryList(QDir::Files);
+    }
+
+private slots:
+    void init()
+    {
+        QDir(store().directory()).removeRecursively();
+    }
+
+    void newDraftIsEmpty()
+    {
+        AttachmentDraft draft(store());
+        QVERIFY(draft.items().isEmpty());
+        QVERIFY(draft.isEmpty());
+        QCOMPARE(draft.errorText(), QString());
+        QCOMPARE(draft.messageSuffix(), QString());
+    }
+
+    void oversizedImageOnlySetsTheError()
+    {
+        AttachmentDraft draft(store());
+        draft.addImage(pngBytes, QStringLiteral("small.png"));
+        const QList<Attachment> before = draft.items();
+        const QByteArray huge(Attachments::maxBytes + 1, 'x');
+        draft.addImage(huge, QStringLiteral("大图.png"));
+        QCOMPARE(draft.items(), before);
+        QCOMPARE(draft.errorText(),
+                 AttachmentError::tooLarge(QStringLiteral("大图.png"), huge.size()).description());
+        QCOMPARE(copies().size(), 1);
+    }
+
+    void lastAddDecidesTheErrorText()
+    {
+        AttachmentDraft draft(store());
+        QSignalSpy itemsChanged(&draft, &AttachmentDraft::itemsChanged);
+        draft.addFile(QUrl::fromLocalFile(QDir(m_picked.path()).filePath(QStringLiteral("gone.txt"))));
+        QVERIFY(!draft.errorText().isEmpty());
+        QCOMPARE(itemsChanged.count(), 0);
+
+        draft.addFile(fileWith(m_picked.path(), QStringLiteral("notes.txt"), "hello"));
+        QCOMPARE(draft.items().size(), 1);
+        QCOMPARE(draft.errorText(), QString());
+        QCOMPARE(draft.items().first().fileName, QStringLiteral("notes.txt"));
+        QCOMPARE(draft.messageSuffix(), Attachments::messageSuffix(draft.items()));
+        QVERIFY(draft.messageSuffix().startsWith(QStringLiteral("\n\n[附件]")));
+        const QVariantMap shown = draft.property("items").toList().first().toMap();
+        QCOMPARE(shown.value(QStringLiteral("fileName")).toString(), QStringLiteral("notes.txt"));
+        QVERIFY(QFile::exists(shown.value(QStringLiteral("url")).toUrl().toLocalFile()));
+    }
+
+    void removeClearsTheErrorOnlyWhenNothingIsLeft()
+    {
+        AttachmentDraft draft(store());
+        draft.addImage(pngBytes, QStringLiteral("a.png"));
+        draft.addImage(pngBytes, QStringLiteral("b.png"));
+        const Attachment first = draft.items().at(0);
+        const Attachment second = draft.items().at(1);
+
+        draft.note(QStringLiteral("有一张图片读不出来，已跳过"));
+        draft.remove(first.id);
+        QCOMPARE(draft.items(), QList<Attachment>{second});
+        QCOMPARE(draft.errorText(), QStringLiteral("有一张图片读不出来，已跳过"));
+        QVERIFY(!store().exists(first));
+
+        draft.remove(second.id);
+        QVERIFY(draft.isEmpty());
+        QCOMPARE(draft.errorText(), QString());
+
+        // An unknown id changes no item, but an empty draft still clears the text.
+        draft.note(QStringLiteral("x"));
+        draft.remove(QUuid::createUuid());
+        QCOMPARE(draft.errorText(), QString());
+    }
+
+    void clearDeletesEveryCopy()
+    {
+        AttachmentDraft draft(store());
+        draft.note(QStringLiteral("x"));
+        draft.clear();
+        QCOMPARE(draft.errorText(), QString());
+
+        draft.addImage(pngBytes, QStringLiteral("a.png"));
+        draft.addFile(fileWith(m_picked.path(), QStringLiteral("b.md"), "# b"));
+        QCOMPARE(copies().size(), 2);
+        draft.clear();
+        QVERIFY(draft.isEmpty());
+        QCOMPARE(copies(), QStringList());
+    }
+
+    void settingItemsTouchesNoFile()
+    {
+        AttachmentDraft draft(store());
+        draft.addImage(pngBytes, QStringLiteral("a.png"));
+        draft.setItems({});
+        QVERIFY(draft.isEmpty());
+        QCOMPARE(copies().size(), 1);
+    }
+};
+
+KORVA_TEST_MAIN(AttachmentDraftTest)
+#include "tst_attachment_draft.moc"
