@@ -1,0 +1,85 @@
+#pragma once
+
+#include "AppModel.h"
+#include "FakeModelServer.h"
+
+#include "platform/InMemoryKeychain.h"
+#include "records/Store.h"
+#include "usage/UsageStore.h"
+
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace korva::test {
+
+// An app model over a temporary app folder, an in-memory keychain and the
+// fake model service, which the current channel points at.
+struct AppModelHarness
+{
+    QTemporaryDir dir;
+    std::shared_ptr<platform::InMemoryKeychain> keychain =
+        std::make_shared<platform::InMemoryKeychain>();
+    Store store{keychain, dir.path()};
+    ProviderStore providers{keychain, dir.path()};
+    UsageStore usage{dir.path()};
+    QNetworkAccessManager network;
+    FakeModelServer server;
+    AppModel model{AppModelServices{&store, &providers, &usage, &network}};
+
+    static QString defaultKey() { return QStringLiteral("sk-default-000001"); }
+
+    explicit AppModelHarness(bool withKey = true)
+    {
+        Provider channel = *providers.current();
+        channel.baseURL = server.baseUrl();
+        providers.update(channel);
+        if (withKey)
+            store.setAPIKey(defaultKey());
+        model.bootstrap();
+    }
+
+    // Waits for the answer in progress to end.
+    bool settle(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([this] { return !model.isStreaming(); }, timeoutMs);
+    }
+
+    // What "sessions.json" holds now.
+    QList<Session> onDisk() const { return Store(keychain, dir.path()).loadSessions(); }
+
+    // Conversations and messages without their instants, which the file
+    // keeps to the second only.
+    static QStringList shape(const QList<Message> &messages)
+    {
+        QStringList lines;
+        for (const Message &message : messages) {
+            lines.append(message.id.toString() + QLatin1Char(' ') + rawValue(message.role)
+                         + QLatin1Char(' ') + message.text + QLatin1Char(' ')
+                         + QString::number(message.attachments.size()));
+        }
+        return lines;
+    }
+    static QStringList shape(const QList<Session> &sessions)
+    {
+        QStringList lines;
+        for (const Session &session : sessions) {
+            lines.append(session.id.toString() + QLatin1Char(' ') + session.title);
+            lines += shape(session.messages);
+        }
+        return lines;
+    }
+
+    // The messages of the last request, as the service received them.
+    QJsonArray lastRequestMessages() const
+    {
+        return server.requests().isEmpty()
+                   ? QJsonArray()
+                   : server.requests().last().jsonBody().value(QStringLiteral("messages")).toArray();
+    }
+};
+
+} // namespace korva::test

@@ -1,0 +1,194 @@
+#include "TestMain.h"
+#include "tst_app_model_harness.h"
+
+#include <QSignalSpy>
+
+using namespace korva;
+using korva::test::AppModelHarness;
+using korva::test::FakeReply;
+
+Q_DECLARE_METATYPE(korva::test::FakeReply)
+
+namespace {
+
+Session titled(const QString &title)
+{
+    Session session = Session::makeNew(WritingMode::normal);
+    session.title = title;
+    return session;
+}
+
+QStringList titlesOf(const QList<Session> &sessions)
+{
+    QStringList titles;
+    for (const Session &session : sessions)
+        titles.append(session.title);
+    return titles;
+}
+
+} // namespace
+
+class AppModelListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bootstrapReadsTheStoredState()
+    {
+        AppModelHarness h;
+        h.store.saveSessions({titled(QStringLiteral("甲")), titled(QStringLiteral("乙"))});
+        AppSettings settings = AppSettings::makeDefault();
+        settings.maxTokens = 4096;
+        settings.defaultMode = WritingMode::expert;
+        h.store.saveSettings(settings);
+        h.model.bootstrap();
+
+        QCOMPARE(titlesOf(h.model.sessions()), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+        QCOMPARE(h.model.currentIndex(), 0);
+        QCOMPARE(h.model.settings().maxTokens, 4096);
+        // The current channel replaces the stored one, without a save.
+        QCOMPARE(h.model.settings().provider, *h.providers.current());
+        QVERIFY(h.store.loadSettings().provider != *h.providers.current());
+        QCOMPARE(h.model.apiKeyMasked(), QStringLiteral("sk-d••••0001"));
+    }
+
+    void deletingKeepsTheIndexWithinTheList()
+    {
+        AppModelHarness h;
+        AppModel &model = h.model;
+        const QStringList names{"a", "b", "c", "d"};
+        QList<Session> four;
+        for (const QString &name : names)
+            four.append(titled(name));
+        h.store.saveSessions(four);
+        model.bootstrap();
+        model.setCurrentIndex(2);
+
+        // The index is not shifted: the conversation after the old one is current.
+        model.deleteAt({0});
+        QCOMPARE(model.currentIndex(), 2);
+        QCOMPARE(model.current().title, QStringLiteral("d"));
+        QCOMPARE(titlesOf(h.onDisk()), (QStringList{"b", "c", "d"}));
+
+        model.deleteAt({2, 2, 7, -1});
+        QCOMPARE(model.currentIndex(), 1);
+        QCOMPARE(model.current().title, QStringLiteral("c"));
+        QCOMPARE(model.sessionModel()->rowCount(), 2);
+
+        // Removing every conversation leaves a new one in mode normal, even
+        // when the default mode is another.
+        model.setProperty("defaultMode", QStringLiteral("deep"));
+        model.deleteAt({0, 1});
+        QCOMPARE(model.sessionCount(), 1);
+        QCOMPARE(model.currentIndex(), 0);
+        QCOMPARE(model.current().title, QStringLiteral("新会话"));
+        QCOMPARE(model.current().mode, WritingMode::normal);
+        QCOMPARE(h.onDisk().size(), 1);
+    }
+
+    void newConversationsUseTheDefaultMode()
+    {
+        AppModelHarness h;
+        AppModel &model = h.model;
+        model.setCurrentMode(QStringLiteral("expert"));
+        QCOMPARE(model.settings().defaultMode, WritingMode::expert);
+        QCOMPARE(h.store.loadSettings().defaultMode, WritingMode::expert);
+        const QUuid old = model.current().id;
+
+        QSignalSpy reset(model.messageModel(), &QAbstractItemModel::modelReset);
+        model.newSession();
+        QCOMPARE(model.sessionCount(), 2);
+        QCOMPARE(model.currentIndex(), 0);
+        QCOMPARE(model.current().mode, WritingMode::expert);
+        QCOMPARE(model.sessions().at(1).id, old);
+        QCOMPARE(model.sessions().at(1).mode, WritingMode::expert);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(h.onDisk().size(), 2);
+        const QAbstractItemModel *rows = model.sessionModel();
+        const int isCurrent = rows->roleNames().key("isCurrent");
+        QVERIFY(rows->index(0, 0).data(isCurrent).toBool());
+        QVERIFY(!rows->index(1, 0).data(isCurrent).toBool());
+    }
+
+    void importGoesInFrontAndKeepsTheIndex()
+    {
+        AppModelHarness h;
+        AppModel &model = h.model;
+        model.newSession();
+        model.setCurrentIndex(1);
+        model.importSessions({titled(QStringLiteral("导入一")), titled(QStringLiteral("导入二"))});
+        QCOMPARE(model.sessionCount(), 4);
+        QCOMPARE(model.currentIndex(), 1);
+        QCOMPARE(model.current().title, QStringLiteral("导入二"));
+        QCOMPARE(titlesOf(h.onDisk()).mid(0, 2),
+                 (QStringList{QStringLiteral("导入一"), QStringLiteral("导入二")}));
+    }
+
+    void saveAsSessionAddsACurrentConversation()
+    {
+        AppModelHarness h;
+        h.model.saveAsSession(QStringLiteral("  一段很长的原文，要改得更紧凑一些才行吧  "), QStringLiteral("改后"));
+        const Session made = h.model.current();
+        QCOMPARE(h.model.currentIndex(), 0);
+        QCOMPARE(made.title, QStringLiteral("一段很长的原文，要改得更紧凑一些才行"));
+        QCOMPARE(made.messages.size(), 2);
+        QCOMPARE(made.messages.last().text, QStringLiteral("改后"));
+        QCOMPARE(h.onDisk().first().id, made.id);
+    }
+
+    void settingsAndKeys()
+    {
+        AppModelHarness h(false);
+        AppModel &model = h.model;
+        QSignalSpy masked(&model, &AppModel::apiKeyMaskedChanged);
+        model.setAPIKey(QStringLiteral("  sk-1234567890  "));
+        QCOMPARE(model.apiKeyMasked(), QStringLiteral("sk-1••••7890"));
+        QCOMPARE(h.store.apiKey(), QStringLiteral("sk-1234567890"));
+        model.setAPIKey(QStringLiteral(" "));
+        QCOMPARE(model.apiKeyMasked(), QStringLiteral("未配置"));
+        QCOMPARE(masked.count(), 2);
+
+        model.setProperty("temperature", 1.1);
+        model.setProperty("providerModel", QStringLiteral("deepseek-reasoner"));
+        QCOMPARE(h.store.loadSettings().temperature, 0.8); // kept in memory until saved
+        model.saveSettings();
+        QCOMPARE(h.store.loadSettings().temperature, 1.1);
+        QCOMPARE(h.store.loadSettings().provider.model, QStringLiteral("deepseek-reasoner"));
+
+        const Provider other = h.providers.add(QStringLiteral("别家"), QStringLiteral("https://x.test"),
+                                               QStringLiteral("m"), ProviderKind::openaiCompatible);
+        QVERIFY(model.chooseProvider(QString::fromLatin1(other.id.toByteArray(QUuid::WithoutBraces))));
+        QCOMPARE(model.settings().provider, other);
+        QCOMPARE(h.store.loadSettings().provider, other);
+        QVERIFY(!model.chooseProvider(QStringLiteral("nope")));
+    }
+
+    void connectionTestTexts_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three") << FakeReply::modelList({"x", "y", "z"})
+                               << QStringLiteral("连通正常，可用模型 3 个：x、y、z");
+        QTest::newRow("five") << FakeReply::modelList({"a", "b", "c", "d", "e"})
+                              << QStringLiteral("连通正常，可用模型 5 个：a、b、c");
+        QTest::newRow("none") << FakeReply::modelList({}) << QStringLiteral("连通正常（没返回模型列表）");
+        QTest::newRow("refused") << FakeReply::json(401, R"({"error":"bad key"})")
+                                 << QStringLiteral("Key 无效或已过期（401）");
+    }
+
+    void connectionTestTexts()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, text);
+        AppModelHarness h;
+        h.server.enqueue(reply);
+        QSignalSpy tested(&h.model, &AppModel::connectionTested);
+        h.model.testConnection();
+        QVERIFY(tested.wait(5000));
+        QCOMPARE(tested.first().first().toString(), text);
+        QCOMPARE(h.server.requests().first().target, QByteArray("/models"));
+    }
+};
+
+KORVA_TEST_MAIN(AppModelListTest)
+#include "tst_app_model_list.moc"

@@ -1,0 +1,281 @@
+#pragma once
+
+#include "AttachmentDraft.h"
+#include "ProviderStore.h"
+
+#include "records/AppSettings.h"
+#include "records/Attachment.h"
+#include "records/Attachments.h"
+#include "records/Session.h"
+
+#include <QJSValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QAbstractListModel>
+class QNetworkAccessManager;
+
+namespace korva {
+
+class ChatCall;
+class MessageListModel;
+class SessionListModel;
+class Store;
+class UsageStore;
+
+// What the app model works with. The product uses the shared instances;
+// tests hand in their own over a temporary folder and an in-memory keychain.
+struct AppModelServices
+{
+    Store *store = nullptr;            // sessions, settings, default key; its folder
+                                       // also holds persona, memory and attachments
+    ProviderStore *providers = nullptr; // channels and their keys
+    UsageStore *usage = nullptr;
+    QNetworkAccessManager *network = nullptr;
+
+    static AppModelServices shared();
+};
+
+// The application's one controller: the conversations, which one is
+// current, the settings, and the chat itself. Answers stream into the
+// conversation they were asked in, found again by its id for every piece,
+// whatever the user does with the list meanwhile. The conversation list is
+// saved when an answer starts and when it ends, never piece by piece.
+class AppModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QAbstractListModel *sessions READ sessionModel CONSTANT)
+    // The current conversation's messages.
+    Q_PROPERTY(QAbstractListModel *messages READ messageModel CONSTANT)
+    Q_PROPERTY(int sessionCount READ sessionCount NOTIFY sessionCountChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
+    Q_PROPERTY(QString currentId READ currentId NOTIFY currentChanged)
+    Q_PROPERTY(QString currentTitle READ currentTitle NOTIFY currentChanged)
+    Q_PROPERTY(QString currentMode READ currentMode NOTIFY currentChanged)
+    Q_PROPERTY(QString currentModeLabel READ currentModeLabel NOTIFY currentChanged)
+    Q_PROPERTY(int currentMessageCount READ currentMessageCount NOTIFY currentChanged)
+    Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
+    // "" when there is nothing to show.
+    Q_PROPERTY(QString errorText READ errorText WRITE setErrorText NOTIFY errorTextChanged)
+    Q_PROPERTY(QString apiKeyMasked READ apiKeyMasked NOTIFY apiKeyMaskedChanged)
+    Q_PROPERTY(QString pendingSystem READ pendingSystem WRITE setPendingSystem NOTIFY pendingSystemChanged)
+    Q_PROPERTY(bool isBootstrapped READ isBootstrapped NOTIFY isBootstrappedChanged)
+
+    // The settings in force, field by field; changes are kept in memory
+    // until saveSettings().
+    Q_PROPERTY(QString providerName READ providerName WRITE setProviderName NOTIFY settingsChanged)
+    Q_PROPERTY(QString providerBaseURL READ providerBaseURL WRITE setProviderBaseURL NOTIFY settingsChanged)
+    Q_PROPERTY(QString providerModel READ providerModel WRITE setProviderModel NOTIFY settingsChanged)
+    Q_PROPERTY(double temperature READ temperature WRITE setTemperature NOTIFY settingsChanged)
+    Q_PROPERTY(int maxTokens READ maxTokens WRITE setMaxTokens NOTIFY settingsChanged)
+    Q_PROPERTY(QString defaultMode READ defaultMode WRITE setDefaultMode NOTIFY settingsChanged)
+    Q_PROPERTY(bool streamEnabled READ streamEnabled WRITE setStreamEnabled NOTIFY settingsChanged)
+    Q_PROPERTY(bool speakEnabled READ speakEnabled WRITE setSpeakEnabled NOTIFY settingsChanged)
+
+    Q_PROPERTY(korva::ProviderStore *providerStore READ providerStore CONSTANT)
+
+public:
+    // Over the shared store, channels, usage ledger and network manager.
+    explicit AppModel(QObject *parent = nullptr);
+    explicit AppModel(AppModelServices services, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    // Loads the conversations and settings; the current channel becomes the
+    // settings' provider (not saved). The first conversation is current.
+    Q_INVOKABLE void bootstrap();
+
+    const QList<Session> &sessions() const { return m_sessions; }
+    // The list models behind the "sessions" and "messages" properties.
+    QAbstractListModel *sessionModel() const;
+    QAbstractListModel *messageModel() const;
+    int sessionCount() const { return int(m_sessions.size()); }
+    int currentIndex() const { return m_currentIndex; }
+    // Clamped to the list.
+    void setCurrentIndex(int index);
+    // The current conversation; an empty list first gets a new one.
+    Session current();
+    const QList<Message> &currentMessages() const;
+
+    const AppSettings &settings() const { return m_settings; }
+    // In memory only, like the screens' edits; saveSettings() writes them.
+    void setSettings(const AppSettings &settings);
+
+    bool isStreaming() const { return m_isStreaming; }
+    const QString &errorText() const { return m_errorText; }
+    void setErrorText(const QString &text);
+    const QString &apiKeyMasked() const { return m_apiKeyMasked; }
+    const QString &pendingSystem() const { return m_pendingSystem; }
+    void setPendingSystem(const QString &text);
+    bool isBootstrapped() const { return m_isBootstrapped; }
+
+    // The key a request carries: the one stored for the settings' channel
+    // when it is not empty, else the default key; "" when both are empty.
+    QString requestKey() const;
+    QNetworkAccessManager &network() const { return *m_network; }
+    ProviderStore *providerStore() const { return m_providers; }
+
+    // A new conversation in the default mode, first in the list and current.
+    Q_INVOKABLE void newSession();
+    // Removes the conversations at these positions; the current index stays
+    // where it was, within the list. The last one removed leaves a new one.
+    Q_INVOKABLE void deleteAt(const QList<int> &positions);
+    Q_INVOKABLE void persist();
+    // Also refreshes apiKeyMasked.
+    Q_INVOKABLE void saveSettings();
+    // Trimmed; a blank key deletes the default key.
+    Q_INVOKABLE void setAPIKey(const QString &key);
+
+    // Asks for an answer in the current conversation. False when nothing was
+    // sent: no key (errorText says so), or blank text.
+    bool send(const QString &text, const QList<Attachment> &attachments);
+    Q_INVOKABLE bool send(const QString &text);
+    // The chat screen's send press: the draft's items go with the text and
+    // leave the draft (their copies stay). Attachments without text, or no
+    // key, send nothing and leave the draft as it is. True when the typed
+    // text has been taken and the input can be emptied.
+    Q_INVOKABLE bool sendDraft(const QString &text, korva::AttachmentDraft *draft);
+    // Cancels the newest answer; what has arrived stays.
+    Q_INVOKABLE void stop();
+    // Drops a trailing answer and asks again with the conversation up to its
+    // last user message, which is not repeated.
+    Q_INVOKABLE void regenerate();
+    // A role-play turn: `system` goes in front of the system prompt until an
+    // answer succeeds.
+    Q_INVOKABLE void beginTavern(const QString &system, const QString &user);
+    Q_INVOKABLE void continueTavern(const QString &text);
+
+    // One sentence about the current channel for the settings screen, given
+    // on a later turn of the event loop.
+    void testConnection(std::function<void(const QString &text)> done);
+    // Emits connectionTested and calls `callback` with the text, if given.
+    Q_INVOKABLE void testConnection(const QJSValue &callback = QJSValue());
+
+    // The screens' own changes.
+    // Mode chip: the current conversation's mode and the default mode; saves
+    // the settings (the conversation list goes with the next save).
+    Q_INVOKABLE void setCurrentMode(const QString &mode);
+    void setCurrentMode(WritingMode mode);
+    // Channel choice: the channel becomes the settings' provider, saved.
+    void chooseProvider(const Provider &provider);
+    Q_INVOKABLE bool chooseProvider(const QString &idText);
+    // Import: the new conversations go in front and are saved; the current
+    // index stays.
+    void importSessions(const QList<Session> &imported);
+    // A finished conversation made elsewhere goes first, becomes current and
+    // is saved.
+    void insertSession(const Session &session);
+    // The write screen's "存为会话": a question and its answer as a new
+    // conversation titled from the question.
+    Q_INVOKABLE void saveAsSession(const QString &userText, const QString &answerText);
+
+    static QString noKeyTestText() { return QStringLiteral("先填 API Key"); }
+    static QString attachmentsNeedTextNote()
+    {
+        return QStringLiteral("先写一句话，再连同附件一起发送");
+    }
+
+signals:
+    void sessionCountChanged();
+    void currentIndexChanged();
+    void currentChanged();
+    void isStreamingChanged();
+    void errorTextChanged();
+    void apiKeyMaskedChanged();
+    void pendingSystemChanged();
+    void isBootstrappedChanged();
+    void settingsChanged();
+    void connectionTested(const QString &text);
+
+private:
+    struct Answer;
+
+    QString currentId() const;
+    QString currentTitle() const;
+    QString currentMode() const;
+    QString currentModeLabel() const;
+    int currentMessageCount() const;
+
+    QString providerName() const { return m_settings.provider.name; }
+    QString providerBaseURL() const { return m_settings.provider.baseURL; }
+    QString providerModel() const { return m_settings.provider.model; }
+    double temperature() const { return m_settings.temperature; }
+    int maxTokens() const { return int(m_settings.maxTokens); }
+    QString defaultMode() const;
+    bool streamEnabled() const { return m_settings.streamEnabled; }
+    bool speakEnabled() const { return m_settings.speakEnabled; }
+    void setProviderName(const QString &name);
+    void setProviderBaseURL(const QString &url);
+    void setProviderModel(const QString &model);
+    void setTemperature(double temperature);
+    void setMaxTokens(int maxTokens);
+    void setDefaultMode(const QString &mode);
+    void setStreamEnabled(bool enabled);
+    void setSpeakEnabled(bool enabled);
+    template <typename Edit>
+    void editSettings(Edit &&edit);
+
+    // List-level changes. Each one announces its rows, and resets the
+    // message list when another conversation becomes current.
+    struct ListState
+    {
+        qsizetype count;
+        int index;
+        QUuid currentId;
+    };
+    ListState listState() const;
+    // Announces what changed since `before`.
+    void announce(const ListState &before);
+    const Session *currentSession() const;
+    void ensureSession();
+    void insertAtTop(const QList<Session> &sessions, int currentIndex);
+
+    // Changes inside one conversation.
+    void appendMessage(qsizetype row, const Message &message);
+    void removeLastMessage(qsizetype row);
+    void retitle(qsizetype row);
+
+    void setStreaming(bool streaming);
+    void refreshMaskedKey();
+
+    // Starts the answer to `history` in the conversation at `row`, whose
+    // placeholder is already in place.
+    void startAnswer(qsizetype row, const QList<Message> &history, const QString &key);
+    QString systemPrompt(WritingMode mode) const;
+    // -1 once the conversation is gone.
+    qsizetype rowOf(Answer &answer) const;
+    void applyPiece(Answer &answer, const QString &piece);
+    void finishAnswer(Answer *answer);
+
+    Store *m_store;
+    ProviderStore *m_providers;
+    UsageStore *m_usage;
+    QNetworkAccessManager *m_network;
+    Attachments m_attachments;
+
+    QList<Session> m_sessions;
+    int m_currentIndex = 0;
+    AppSettings m_settings = AppSettings::makeDefault();
+    bool m_isStreaming = false;
+    QString m_errorText;
+    QString m_apiKeyMasked = QStringLiteral("未配置");
+    QString m_pendingSystem;
+    bool m_isBootstrapped = false;
+
+    SessionListModel *m_sessionModel;
+    MessageListModel *m_messageModel;
+
+    std::vector<std::unique_ptr<Answer>> m_answers;
+    Answer *m_task = nullptr; // the newest answer, which stop() cancels
+};
+
+} // namespace korva
