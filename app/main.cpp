@@ -1,10 +1,8 @@
 #include "KorvaUi.h"
 #include "platform/QtTranslations.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 
 int main(int argc, char *argv[])
 {
@@ -12,9 +10,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Korva"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("korva.app"));
     korva::platform::installQtChineseTranslation(app);
-    // Without an explicit family a C locale picks the Japanese CJK glyphs.
-    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    korva::ui::configureApplication();
 
     QQmlApplicationEngine engine;
     korva::ui::addKorvaImportPath(engine);

@@ -1,12 +1,31 @@
 #include "KorvaUi.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QQmlEngine>
+#include <QQuickStyle>
 
 namespace korva::ui {
 
 void addKorvaImportPath(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+void configureApplication()
+{
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // Without an explicit family a C locale picks the Japanese CJK glyphs.
+    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    // Offscreen Qt searches no theme at all, under X only hicolor: name ours.
+    QStringList iconPaths = QIcon::themeSearchPaths();
+    if (!iconPaths.contains(QStringLiteral("/usr/share/icons")))
+        iconPaths << QStringLiteral("/usr/share/icons");
+    QIcon::setThemeSearchPaths(iconPaths);
+    QIcon::setThemeName(QStringLiteral("breeze"));
+    // The photo picker reads the chosen pictures' bytes with XMLHttpRequest.
+    qputenv("QML_XHR_ALLOW_FILE_READ", "1");
 }
 
 } // namespace korva::ui

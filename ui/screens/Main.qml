@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Korva
 
+// The app's one window: phone-like when it opens, freely resizable.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
@@ -10,5 +12,9 @@ ApplicationWindow {
     minimumHeight: 600
     visible: true
     title: "Korva"
-    color: "#0E0F13"
+    color: Theme.bg
+
+    AppRootView {
+        anchors.fill: parent
+    }
 }

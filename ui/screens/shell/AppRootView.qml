@@ -1,0 +1,64 @@
+import QtQuick
+import Korva
+
+// The root of the window: owns the one application model, shows a spinner
+// while the model loads, then the tabbed main view for good.
+Rectangle {
+    id: root
+
+    property bool bootstrapped: false
+    readonly property alias model: appModel
+
+    color: Theme.bg
+
+    AppModel {
+        id: appModel
+    }
+
+    Spinner {
+        id: spinner
+        objectName: "bootSpinner"
+        anchors.centerIn: parent
+        visible: !root.bootstrapped
+        color: Theme.dim
+    }
+
+    Loader {
+        id: main
+        anchors.fill: parent
+        active: root.bootstrapped
+        sourceComponent: MainTabView {
+            objectName: "tabs"
+            model: appModel
+        }
+    }
+
+    // Loading reads files on this thread; let the spinner reach the screen
+    // first, so the window never opens blank. Without frames (no window yet)
+    // the fallback starts it a little later anyway.
+    function startBootstrap() {
+        if (!root.bootstrapped && !bootstrapTimer.running)
+            bootstrapTimer.start()
+    }
+
+    Timer {
+        id: bootstrapTimer
+        interval: 0
+        onTriggered: {
+            appModel.bootstrap()
+            root.bootstrapped = true
+        }
+    }
+
+    Timer {
+        interval: 250
+        running: !root.bootstrapped
+        onTriggered: root.startBootstrap()
+    }
+
+    Connections {
+        target: root.Window.window
+        enabled: !root.bootstrapped
+        function onFrameSwapped() { root.startBootstrap() }
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// A modal panel that slides over the screen from below; Esc or a click on
+// the dimmed screen above it closes it. Content goes in as children.
+Popup {
+    id: sheet
+
+    // How much of the screen stays visible above the panel.
+    property real topGap: 40
+
+    parent: Overlay.overlay
+    x: 0
+    y: topGap
+    width: parent ? parent.width : 0
+    height: parent ? parent.height - topGap : 0
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 16
+
+    background: Rectangle {
+        color: Theme.bg
+        radius: Theme.radius
+        // Square off the bottom corners; only the top edge is rounded.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Theme.radius
+            color: Theme.bg
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 1
+            color: Theme.line
+        }
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; to: sheet.topGap; duration: 180; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "y"; to: sheet.parent ? sheet.parent.height : 0; duration: 150; easing.type: Easing.InCubic }
+    }
+}

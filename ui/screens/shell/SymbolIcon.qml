@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls.impl
+
+// A symbol named as on the system the app was designed for (for example
+// "bubble.left.and.bubble.right"), drawn with the closest icon of the Breeze
+// theme and tinted. When the theme lacks the icon a text glyph stands in, so
+// a symbol never silently disappears.
+Item {
+    id: root
+
+    property string name
+    // The symbol's size in points, as a font size would give it.
+    property real size: 15
+    property color color: Theme.ink
+    property int weight: Font.Medium
+
+    readonly property string iconName: entry ? entry[0] : ""
+    readonly property string glyph: entry ? entry[1] : "■"
+    readonly property bool usesIcon: icon.status === Image.Ready
+
+    readonly property var entry: table[name]
+    readonly property real side: Math.round(size * 1.25)
+
+    // symbol name: [Breeze icon name, stand-in glyph]. Breeze has no up arrow
+    // with a shaft, and plain shapes read better as glyphs: those have no icon.
+    readonly property var table: ({
+        "arrow.up": ["", "↑"],
+        "brain.head.profile": ["games-config-options", "✺"],
+        "bubble.left.and.bubble.right": ["dialog-messages", "☰"],
+        "chart.bar": ["office-chart-bar", "▥"],
+        "checkmark.circle.fill": ["dialog-ok", "✓"],
+        "checkmark.square.fill": ["answer-correct", "☑"],
+        "chevron.right": ["go-next", "›"],
+        "circle": ["", "○"],
+        "doc": ["text-x-generic", "▤"],
+        "doc.text": ["text-x-plain", "▤"],
+        "doc.text.magnifyingglass": ["document-preview", "⌕"],
+        "exclamationmark.triangle.fill": ["data-warning", "⚠"],
+        "folder": ["folder", "▭"],
+        "pause.circle": ["media-playback-pause", "Ⅱ"],
+        "photo": ["image-x-generic", "▣"],
+        "plus": ["list-add", "+"],
+        "point.3.connected.trianglepath.dotted": ["network-connect", "⋰"],
+        "slider.horizontal.3": ["configure", "≡"],
+        "speaker.wave.2": ["audio-volume-medium", "♪"],
+        "speaker.wave.2.fill": ["audio-volume-high", "♪"],
+        "square": ["", "□"],
+        "square.and.arrow.down": ["document-save", "⇩"],
+        "square.and.arrow.up": ["document-share", "⇧"],
+        "square.grid.2x2": ["view-list-icons", "▦"],
+        "text.alignleft": ["format-justify-left", "☰"],
+        "text.append": ["insert-text", "✎"],
+        "theatermasks": ["im-invisible-user", "☺"],
+        "wineglass": ["games-highscores", "♕"],
+        "xmark.circle.fill": ["dialog-close", "✕"]
+    })
+
+    implicitWidth: side
+    implicitHeight: side
+
+    IconImage {
+        id: icon
+        anchors.centerIn: parent
+        width: root.side
+        height: root.side
+        sourceSize: Qt.size(root.side, root.side)
+        name: root.iconName
+        color: root.color
+        visible: root.usesIcon
+    }
+
+    Text {
+        anchors.centerIn: parent
+        visible: !root.usesIcon
+        text: root.glyph
+        color: root.color
+        font.pixelSize: root.size
+        font.weight: root.weight
+    }
+}
