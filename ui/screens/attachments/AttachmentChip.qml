@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// One attachment: a preview square, the name and size, and optionally a
+// remove button.
+Rectangle {
+    id: chip
+
+    // { id, kind, fileName, displaySize, url }
+    required property var attachment
+    property bool removable: false
+
+    signal remove(string attachmentId)
+
+    readonly property bool isImage: attachment.kind === "image"
+    readonly property bool showsThumbnail: isImage && thumbnail.status === Image.Ready
+
+    implicitWidth: row.implicitWidth + 12
+    implicitHeight: row.implicitHeight + 12
+    color: Theme.surface2
+    radius: 10
+
+    RowLayout {
+        id: row
+        anchors.centerIn: parent
+        spacing: 7
+
+        Item {
+            id: preview
+            Layout.preferredWidth: 40
+            Layout.preferredHeight: 40
+
+            Image {
+                id: thumbnail
+                anchors.fill: parent
+                source: chip.isImage ? chip.attachment.url : ""
+                sourceSize: Qt.size(80, 80)
+                fillMode: Image.PreserveAspectCrop
+                asynchronous: true
+                cache: false
+                visible: chip.showsThumbnail
+            }
+
+            // Rounds the thumbnail's corners by covering them in the chip colour.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -6
+                radius: 12
+                color: "transparent"
+                border.width: 6
+                border.color: Theme.surface2
+                visible: chip.showsThumbnail
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 6
+                color: Theme.surface2
+                visible: !chip.showsThumbnail
+
+                SymbolIcon {
+                    objectName: "previewSymbol"
+                    anchors.centerIn: parent
+                    name: chip.isImage ? "photo" : "doc"
+                    size: 15
+                    color: Theme.accent
+                }
+            }
+        }
+
+        ColumnLayout {
+            spacing: 2
+
+            Text {
+                objectName: "nameText"
+                Layout.maximumWidth: 130
+                text: chip.attachment.fileName
+                color: Theme.ink
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+            }
+            Text {
+                objectName: "sizeText"
+                text: chip.attachment.displaySize
+                color: Theme.faint
+                font.pointSize: Theme.pt(10.5)
+            }
+        }
+
+        AbstractButton {
+            objectName: "removeButton"
+            visible: chip.removable
+            implicitWidth: 22
+            implicitHeight: 22
+            Accessible.name: "移除"
+            contentItem: SymbolIcon {
+                name: "xmark.circle.fill"
+                size: 13
+                color: Theme.faint
+            }
+            background: Item {}
+            onClicked: chip.remove(chip.attachment.id)
+        }
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Korva
+
+// Collects pictures and files into the chat's attachment draft and shows
+// what has been collected, with remove buttons.
+ColumnLayout {
+    id: root
+
+    required property AttachmentDraft draft
+    readonly property bool loading: photoPicker.loading
+
+    spacing: 7
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        PillLabel {
+            objectName: "photoButton"
+            symbol: "photo"
+            title: "图片"
+            onClicked: photoPicker.open()
+        }
+        PillLabel {
+            objectName: "fileButton"
+            symbol: "folder"
+            title: "文件"
+            onClicked: documentPicker.open()
+        }
+        Spinner {
+            objectName: "loadingSpinner"
+            visible: root.loading
+            scale: 0.7
+            color: Theme.dim
+        }
+        Item { Layout.fillWidth: true }
+        AbstractButton {
+            objectName: "clearButton"
+            visible: !root.draft.isEmpty
+            implicitWidth: clearText.implicitWidth + 8
+            implicitHeight: clearText.implicitHeight + 8
+            Accessible.name: clearText.text
+            background: Item {}
+            contentItem: Text {
+                id: clearText
+                text: "清空"
+                color: Theme.faint
+                font.pointSize: Theme.pt(11.5)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: root.draft.clear()
+        }
+    }
+
+    Text {
+        objectName: "draftErrorText"
+        Layout.fillWidth: true
+        visible: root.draft.errorText !== ""
+        text: root.draft.errorText
+        color: Theme.danger
+        font.pointSize: Theme.pt(11.5)
+        wrapMode: Text.Wrap
+    }
+
+    AttachmentStrip {
+        objectName: "draftStrip"
+        Layout.fillWidth: true
+        visible: !root.draft.isEmpty
+        attachments: root.draft.items
+        removable: true
+        onRemove: attachmentId => root.draft.remove(attachmentId)
+    }
+
+    PhotoPicker {
+        id: photoPicker
+        visible: false
+        onPhotoLoaded: bytes => root.draft.addImage(bytes, "")
+        onPhotoFailed: root.draft.note("有一张图片读不出来，已跳过")
+        onFinished: dropped => {
+            if (dropped > 0)
+                root.draft.note("一次最多选 5 张图片，只取了前 5 张")
+        }
+    }
+
+    DocumentPicker {
+        id: documentPicker
+        visible: false
+        onFilesChosen: urls => root.takeFiles(urls)
+    }
+
+    // What the pickers deliver; also the way in for tests.
+    function takePhotos(urls) { photoPicker.take(urls) }
+    // Each add sets or clears the error text, so it ends up telling about
+    // the last file only.
+    function takeFiles(urls) { urls.forEach(url => root.draft.addFile(url)) }
+}

@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Dialogs
+
+// Picks any files from disk, several at once.
+Item {
+    id: root
+
+    signal filesChosen(var urls)
+
+    function open() { dialog.open() }
+
+    FileDialog {
+        id: dialog
+        title: "选择文件"
+        fileMode: FileDialog.OpenFiles
+        onAccepted: root.filesChosen(Array.from(selectedFiles))
+    }
+}
