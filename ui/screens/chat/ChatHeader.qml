@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// The conversation's title and mode line, with stop while an answer streams
+// and regenerate once there is something to regenerate.
+Rectangle {
+    id: header
+
+    property string title
+    property string modeLabel
+    property int messageCount: 0
+    property bool isStreaming: false
+
+    signal stopRequested()
+    signal regenerateRequested()
+
+    // "stop", "regenerate" or "".
+    readonly property string action: isStreaming ? "stop" : messageCount > 0 ? "regenerate" : ""
+
+    implicitHeight: row.implicitHeight + 24
+    color: Theme.surface
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
+        spacing: 8
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+
+            Text {
+                objectName: "titleText"
+                Layout.fillWidth: true
+                text: header.title
+                color: Theme.ink
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                objectName: "modeLine"
+                Layout.fillWidth: true
+                text: header.modeLabel + " · " + header.messageCount + " 条"
+                color: Theme.faint
+                font.pointSize: Theme.pt(11.5)
+                elide: Text.ElideRight
+            }
+        }
+
+        AbstractButton {
+            objectName: "headerButton"
+            visible: header.action !== ""
+            implicitWidth: label.implicitWidth + 8
+            implicitHeight: label.implicitHeight + 8
+            focusPolicy: Qt.TabFocus
+            opacity: down ? 0.6 : 1
+            Accessible.name: label.text
+            background: Item {}
+            contentItem: Text {
+                id: label
+                text: header.action === "stop" ? "停止" : "重新生成"
+                color: header.action === "stop" ? Theme.danger : Theme.accent
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: header.action === "stop" ? header.stopRequested() : header.regenerateRequested()
+        }
+    }
+}

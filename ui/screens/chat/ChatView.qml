@@ -1,0 +1,230 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Korva
+
+// The chat tab: the current conversation as bubbles, its header, the error
+// line and the input bar. Everything shown comes from the app model; the
+// typed text and the picked attachments live only while the tab is shown.
+Rectangle {
+    id: root
+
+    required property AppModel model
+    property string input: ""
+    readonly property alias attachmentDraft: chatDraft
+    readonly property alias messageList: messages
+
+    readonly property bool canSend: !model.isStreaming && (input.length > 0 || !chatDraft.isEmpty)
+
+    color: Theme.bg
+
+    AttachmentDraft {
+        id: chatDraft
+    }
+
+    // Empties the field only when the text has been taken; with attachments
+    // but no text, or without a key, the draft and the text stay as they are.
+    function send() {
+        if (!canSend)
+            return
+        if (model.sendDraft(input, chatDraft))
+            input = ""
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ChatHeader {
+            id: header
+            objectName: "chatHeader"
+            Layout.fillWidth: true
+            title: root.model.currentTitle
+            modeLabel: root.model.currentModeLabel
+            messageCount: root.model.currentMessageCount
+            isStreaming: root.model.isStreaming
+            onStopRequested: root.model.stop()
+            onRegenerateRequested: root.model.regenerate()
+        }
+
+        ListView {
+            id: messages
+            objectName: "messageList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: root.model.messages
+            spacing: 12
+            leftMargin: 16
+            rightMargin: 16
+            topMargin: 14
+            bottomMargin: 14
+            boundsBehavior: Flickable.StopAtBounds
+            reuseItems: false
+
+            ScrollBar.vertical: ScrollBar {
+                id: scrollBar
+                policy: ScrollBar.AsNeeded
+                contentItem: Rectangle {
+                    implicitWidth: 4
+                    radius: 2
+                    color: Theme.faint
+                    opacity: scrollBar.size < 1 && (scrollBar.active || scrollBar.hovered) ? 0.7 : 0
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                }
+            }
+
+            delegate: MessageRow {
+                width: messages.width - messages.leftMargin - messages.rightMargin
+            }
+
+            header: Item {
+                width: messages.width - messages.leftMargin - messages.rightMargin
+                height: emptyHint.visible ? emptyHint.implicitHeight + 48 : 0
+
+                ColumnLayout {
+                    id: emptyHint
+                    objectName: "emptyHint"
+                    visible: root.model.currentMessageCount === 0
+                    width: parent.width
+                    y: 24
+                    spacing: 8
+
+                    Text {
+                        text: "从一句话开始"
+                        color: Theme.ink
+                        font.pixelSize: 18
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "把要改的段落贴进来，或者只说你要写什么。历史存在本机，不上传。"
+                        color: Theme.dim
+                        font.pointSize: Theme.pt(13.5)
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+
+            footer: Item {
+                width: messages.width - messages.leftMargin - messages.rightMargin
+                height: progressRow.visible ? progressRow.implicitHeight + 12 : 0
+
+                RowLayout {
+                    id: progressRow
+                    objectName: "progressRow"
+                    visible: root.model.isStreaming
+                    x: 4
+                    y: 12
+                    spacing: 6
+
+                    Spinner {
+                        scale: 0.7
+                        color: Theme.dim
+                        Layout.preferredWidth: 14
+                        Layout.preferredHeight: 14
+                    }
+                    Text {
+                        text: "正在写…"
+                        color: Theme.faint
+                        font.pixelSize: 12
+                    }
+                }
+            }
+
+            // A new message (or another conversation) brings the last row into
+            // view; a growing answer does not move the list by itself.
+            onCountChanged: Qt.callLater(scrollToLast)
+
+            function scrollToLast() {
+                if (count === 0)
+                    return
+                const from = contentY
+                positionViewAtIndex(count - 1, ListView.End)
+                const to = contentY
+                if (Math.abs(to - from) < 1)
+                    return
+                contentY = from
+                scrollAnimation.from = from
+                scrollAnimation.to = to
+                scrollAnimation.restart()
+            }
+
+            NumberAnimation {
+                id: scrollAnimation
+                target: messages
+                property: "contentY"
+                duration: 250
+                easing.type: Easing.InOutQuad
+            }
+        }
+
+        Text {
+            id: errorLine
+            objectName: "errorLine"
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 6
+            visible: root.model.errorText !== ""
+            text: root.model.errorText
+            color: Theme.danger
+            font.pointSize: Theme.pt(12.5)
+            wrapMode: Text.Wrap
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: inputBar.implicitHeight + 18
+            color: Theme.bg
+
+            ColumnLayout {
+                id: inputBar
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                anchors.topMargin: 8
+                anchors.bottomMargin: 10
+                spacing: 8
+
+                AttachmentPicker {
+                    id: picker
+                    objectName: "attachmentPicker"
+                    Layout.fillWidth: true
+                    draft: chatDraft
+                }
+
+                ModeChips {
+                    objectName: "modeChips"
+                    Layout.fillWidth: true
+                    selectedMode: root.model.currentMode
+                    onModeChosen: mode => root.model.setCurrentMode(mode)
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+
+                    ChatInputField {
+                        id: field
+                        objectName: "inputField"
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignBottom
+                        text: root.input
+                        onTextChanged: root.input = text
+                        onSubmitRequested: root.send()
+                    }
+
+                    SendButton {
+                        id: sendButton
+                        objectName: "sendButton"
+                        Layout.alignment: Qt.AlignBottom
+                        hasText: root.input.length > 0
+                        enabled: root.canSend
+                        onClicked: root.send()
+                    }
+                }
+            }
+        }
+    }
+}

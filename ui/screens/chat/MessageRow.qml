@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Layouts
+
+// One message as a bubble: the user's on the right, everything else on the
+// left. The text is selectable; a growing answer is redrawn at most once a
+// frame, not once per streamed piece.
+Item {
+    id: row
+
+    required property int index
+    required property string role
+    required property string text
+    required property var attachments
+    required property bool hasAttachments
+
+    readonly property bool isUser: role === "user"
+    readonly property real maxBubbleWidth: Math.max(0, width - 40)
+
+    // What the bubble shows; catches up with `text` once a frame.
+    property string shownText
+    Component.onCompleted: shownText = text
+    onTextChanged: if (!refresh.running) refresh.start()
+
+    Timer {
+        id: refresh
+        interval: 16
+        onTriggered: row.shownText = row.text
+    }
+
+    implicitHeight: bubble.height
+
+    Rectangle {
+        id: bubble
+        objectName: "bubble"
+        x: row.isUser ? row.width - width : 0
+        width: Math.min(row.maxBubbleWidth, content.implicitWidth + 28)
+        height: content.implicitHeight + 22
+        radius: Theme.radius
+        color: row.isUser ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
+                          : Theme.surface
+
+        ColumnLayout {
+            id: content
+            x: 14
+            y: 11
+            width: bubble.width - 28
+            spacing: 4
+
+            TextEdit {
+                id: messageText
+                objectName: "messageText"
+                Layout.preferredWidth: Math.min(implicitWidth, row.maxBubbleWidth - 28)
+                Layout.maximumWidth: row.maxBubbleWidth - 28
+                text: row.shownText
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                readOnly: true
+                selectByMouse: true
+                persistentSelection: false
+                color: Theme.ink
+                selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
+                selectedTextColor: Theme.ink
+                font.pixelSize: 15
+                visible: text !== ""
+            }
+
+            AttachmentStrip {
+                objectName: "messageAttachments"
+                Layout.maximumWidth: row.maxBubbleWidth - 28
+                Layout.preferredWidth: implicitWidth
+                visible: row.hasAttachments
+                attachments: row.attachments
+            }
+
+            ReadAloudButton {
+                objectName: "readAloudButton"
+                Layout.topMargin: 2
+                visible: row.role === "assistant" && row.shownText !== ""
+                text: row.shownText
+                tint: Theme.faint
+            }
+        }
+    }
+}
