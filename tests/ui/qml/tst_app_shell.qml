@@ -1,0 +1,62 @@
+import QtQuick
+import QtTest
+import Korva
+
+// The root view's loading state and the tab bar.
+Item {
+    id: root
+    width: 480
+    height: 860
+
+    Component {
+        id: rootViewComponent
+        AppRootView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "AppShell"
+        when: windowShown
+
+        function test_spinnerThenChatTab() {
+            const view = createTemporaryObject(rootViewComponent, root)
+            verify(!view.bootstrapped)
+            verify(findChild(view, "bootSpinner").visible)
+            compare(findChild(view, "tabBar"), null)
+            tryCompare(view, "bootstrapped", true, 5000)
+            verify(!findChild(view, "bootSpinner").visible)
+            verify(view.model.isBootstrapped)
+            verify(findChild(view, "chatView"))
+            compare(findChild(view, "tabs").tab, 0)
+        }
+
+        function test_tabs() {
+            const view = createTemporaryObject(rootViewComponent, root)
+            tryCompare(view, "bootstrapped", true, 5000)
+            const tabs = findChild(view, "tabs")
+            const content = findChild(tabs, "tabContent")
+            waitForRendering(tabs)
+
+            const chat = content.item
+            verify(chat.objectName === "chatView")
+            chat.input = "没发出去的字"
+            mouseClick(findChild(tabs, "tabButton0"))
+            compare(content.item, chat)
+            compare(chat.input, "没发出去的字")
+
+            mouseClick(findChild(tabs, "tabButton4"))
+            compare(tabs.tab, 4)
+            verify(findChild(tabs, "tabButton4").selected)
+            verify(!findChild(tabs, "tabButton0").selected)
+            compare(content.item.title, "设置")
+
+            // Coming back builds a new chat screen: the typed text is gone.
+            mouseClick(findChild(tabs, "tabButton0"))
+            compare(content.item.input, "")
+
+            tabs.tab = 7
+            compare(content.item.title, "设置")
+        }
+    }
+}

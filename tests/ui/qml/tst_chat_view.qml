@@ -1,0 +1,258 @@
+import QtQuick
+import QtTest
+import Korva
+
+// The chat screen over a real app model that answers from the fake service.
+Item {
+    id: root
+    width: 480
+    height: 860
+
+    Component {
+        id: chatComponent
+        ChatView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "ChatView"
+        when: windowShown
+
+        // Text keeps its colour in 8 bits a channel.
+        function sameColor(a, b) {
+            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
+                && Math.abs(a.b - b.b) < 0.003 && Math.abs(a.a - b.a) < 0.003
+        }
+
+        function makeChat(messages, mode, withKey) {
+            const model = backend.newModel(messages || [], mode || "normal",
+                                           withKey === undefined ? true : withKey)
+            const chat = createTemporaryObject(chatComponent, root, { model: model })
+            verify(chat)
+            waitForRendering(chat)
+            return chat
+        }
+
+        function part(chat, name) {
+            const item = findChild(chat, name)
+            verify(item, name)
+            return item
+        }
+
+        // Types at the end of the field, as an input method would.
+        function type(chat, text) {
+            const field = part(chat, "chatInput")
+            mouseClick(field)
+            field.insert(field.length, text)
+        }
+
+        function children(item) {
+            const list = []
+            for (let i = 0; i < item.children.length; ++i)
+                list.push(item.children[i])
+            return list
+        }
+
+        function bubbles(chat) {
+            const list = part(chat, "messageList")
+            const rows = children(list.contentItem).filter(c => c.role !== undefined && c.visible)
+            rows.sort((a, b) => a.y - b.y)
+            return rows
+        }
+
+        function chipsOf(strip) {
+            return children(strip.contentItem.children[0]).filter(c => c.attachment !== undefined)
+        }
+
+        function test_emptyConversation() {
+            const chat = makeChat()
+            verify(part(chat, "emptyHint").visible)
+            compare(part(chat, "titleText").text, "新会话")
+            compare(part(chat, "modeLine").text, "普通 · 0 条")
+            verify(!part(chat, "headerButton").visible)
+            verify(!part(chat, "progressRow").visible)
+            verify(!part(chat, "errorLine").visible)
+            const send = part(chat, "sendButton")
+            verify(!send.enabled)
+            verify(sameColor(send.fill, Theme.surface2))
+            verify(sameColor(send.arrow, Theme.faint))
+        }
+
+        function test_blankTextEnablesButSendsNothing() {
+            const chat = makeChat()
+            const requests = backend.requestCount()
+            mouseClick(part(chat, "chatInput"))
+            keyClick(Qt.Key_Space)
+            const send = part(chat, "sendButton")
+            verify(send.enabled)
+            verify(sameColor(send.fill, Theme.accent))
+            verify(sameColor(send.arrow, Theme.accentInk))
+            mouseClick(send)
+            compare(chat.input, "")
+            compare(part(chat, "chatInput").text, "")
+            compare(chat.model.currentMessageCount, 0)
+            compare(backend.requestCount(), requests)
+            verify(!send.enabled)
+        }
+
+        function test_streamedAnswer() {
+            const chat = makeChat()
+            backend.enqueueAnswer(["你", "好", "，", "我在"], 80)
+            type(chat, "你好")
+            mouseClick(part(chat, "sendButton"))
+            compare(chat.input, "")
+            verify(chat.model.isStreaming)
+            const header = part(chat, "headerButton")
+            verify(header.visible)
+            compare(header.contentItem.text, "停止")
+            verify(sameColor(header.contentItem.color, Theme.danger))
+            verify(part(chat, "progressRow").visible)
+            verify(!part(chat, "emptyHint").visible)
+            type(chat, "下一句")
+            verify(!part(chat, "sendButton").enabled)
+
+            tryCompare(chat.model, "isStreaming", false, 5000)
+            compare(header.contentItem.text, "重新生成")
+            verify(sameColor(header.contentItem.color, Theme.accent))
+            verify(!part(chat, "progressRow").visible)
+            compare(part(chat, "modeLine").text, "普通 · 2 条")
+            verify(part(chat, "sendButton").enabled)
+            const rows = bubbles(chat)
+            compare(rows.length, 2)
+            tryCompare(rows[1], "shownText", "你好，我在")
+            // The user's bubble sits right, the answer left.
+            const userBubble = findChild(rows[0], "bubble")
+            compare(userBubble.x + userBubble.width, rows[0].width)
+            compare(findChild(rows[1], "bubble").x, 0)
+            verify(findChild(rows[1], "readAloudButton").visible)
+            verify(!findChild(rows[0], "readAloudButton").visible)
+        }
+
+        function test_stopKeepsPartialAnswer() {
+            const chat = makeChat()
+            backend.enqueueAnswer(["写到一半"], 0, true)
+            type(chat, "写一段")
+            mouseClick(part(chat, "sendButton"))
+            const rowsReady = () => bubbles(chat).length === 2 && bubbles(chat)[1].shownText === "写到一半"
+            tryVerify(rowsReady, 5000)
+            mouseClick(part(chat, "headerButton"))
+            verify(!chat.model.isStreaming)
+            const error = part(chat, "errorLine")
+            tryVerify(() => error.visible, 5000)
+            compare(error.text, "操作被取消")
+            verify(sameColor(error.color, Theme.danger))
+            compare(chat.model.currentMessageCount, 2)
+            compare(bubbles(chat)[1].shownText, "写到一半")
+        }
+
+        function test_noKeyShowsErrorAndKeepsText() {
+            const chat = makeChat([], "normal", false)
+            type(chat, "你好")
+            mouseClick(part(chat, "sendButton"))
+            const error = part(chat, "errorLine")
+            verify(error.visible)
+            compare(error.text, "还没有配置 API Key，去「设置」里填一个")
+            compare(chat.model.currentMessageCount, 0)
+            compare(chat.input, "你好")
+        }
+
+        function test_enterBreaksLineCtrlEnterSends() {
+            const chat = makeChat()
+            backend.enqueueAnswer(["好"])
+            type(chat, "甲")
+            keyClick(Qt.Key_Return)
+            type(chat, "乙")
+            compare(chat.input, "甲\n乙")
+            compare(chat.model.currentMessageCount, 0)
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            compare(chat.input, "")
+            compare(chat.model.currentMessageCount, 2)
+            tryCompare(chat.model, "isStreaming", false, 5000)
+        }
+
+        function test_modeChip() {
+            const chat = makeChat([{ role: "user", text: "一" }, { role: "assistant", text: "二" }])
+            const expert = part(chat, "modeChip_expert")
+            verify(sameColor(part(chat, "modeChip_normal").background.color, Theme.accent))
+            verify(sameColor(expert.background.color, Theme.surface2))
+            verify(sameColor(expert.contentItem.color, Theme.dim))
+            mouseClick(expert)
+            compare(chat.model.currentMode, "expert")
+            compare(chat.model.defaultMode, "expert")
+            compare(part(chat, "modeLine").text, "专家 · 2 条")
+            verify(sameColor(expert.background.color, Theme.accent))
+            verify(sameColor(expert.contentItem.color, Theme.accentInk))
+            verify(sameColor(part(chat, "modeChip_normal").background.color, Theme.surface2))
+            // The other conversation keeps its own mode.
+            compare(backend.sessionModes(), ["expert", "deep"])
+        }
+
+        function test_systemMessagesSitLeftWithoutReadAloud() {
+            const chat = makeChat([{ role: "system", text: "设定一" }, { role: "system", text: "设定二" }])
+            verify(!part(chat, "emptyHint").visible)
+            const rows = bubbles(chat)
+            compare(rows.length, 2)
+            for (const row of rows) {
+                compare(findChild(row, "bubble").x, 0)
+                verify(!findChild(row, "readAloudButton").visible)
+                verify(sameColor(findChild(row, "bubble").color, Theme.surface))
+            }
+            compare(part(chat, "headerButton").contentItem.text, "重新生成")
+        }
+
+        function test_bubbleAttachmentsHaveNoRemoveButtons() {
+            const chat = makeChat([{ role: "user", text: "看图", attachments: ["image", "file", "missingImage"] }])
+            const strip = findChild(bubbles(chat)[0], "messageAttachments")
+            verify(strip.visible)
+            compare(strip.removable, false)
+            const chips = chipsOf(strip)
+            compare(chips.length, 3)
+            for (const chip of chips)
+                verify(!findChild(chip, "removeButton").visible)
+            tryVerify(() => chips[0].showsThumbnail, 5000)
+            compare(findChild(chips[1], "previewSymbol").name, "doc")
+            tryVerify(() => !chips[2].showsThumbnail && findChild(chips[2], "previewSymbol").visible, 5000)
+            compare(findChild(chips[2], "previewSymbol").name, "photo")
+            compare(findChild(chips[2], "nameText").text, "照片.png")
+        }
+
+        function test_attachmentsWithoutTextStayInDraft() {
+            const chat = makeChat()
+            const requests = backend.requestCount()
+            part(chat, "attachmentPicker").takeFiles([backend.writeTextFile("提纲.txt", "一、开头")])
+            compare(chat.attachmentDraft.count, 1)
+            waitForRendering(chat)
+            const send = part(chat, "sendButton")
+            verify(send.enabled)
+            verify(sameColor(send.fill, Theme.surface2))
+            mouseClick(send)
+            compare(chat.attachmentDraft.count, 1)
+            compare(chat.attachmentDraft.errorText, "先写一句话，再连同附件一起发送")
+            verify(part(chat, "draftErrorText").visible)
+            compare(chat.model.currentMessageCount, 0)
+            compare(backend.requestCount(), requests)
+        }
+
+        function test_sentAttachmentsShowInBubbleAndKeepCopies() {
+            const chat = makeChat()
+            backend.enqueueAnswer(["收到"])
+            const picker = part(chat, "attachmentPicker")
+            picker.takeFiles([backend.writeTextFile("材料.txt", "内容")])
+            const copies = backend.draftCopyCount()
+            type(chat, "看看")
+            mouseClick(part(chat, "sendButton"))
+            compare(chat.attachmentDraft.count, 0)
+            compare(chat.attachmentDraft.errorText, "")
+            verify(!part(chat, "draftStrip").visible)
+            tryVerify(() => bubbles(chat).length === 2)
+            const strip = findChild(bubbles(chat)[0], "messageAttachments")
+            verify(strip.visible)
+            compare(strip.attachments.length, 1)
+            compare(strip.attachments[0].fileName, "材料.txt")
+            compare(backend.draftCopyCount(), copies)
+            tryCompare(chat.model, "isStreaming", false, 5000)
+        }
+    }
+}

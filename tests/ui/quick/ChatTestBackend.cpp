@@ -1,0 +1,186 @@
+#include "ChatTestBackend.h"
+
+#include "QuietSynthesizer.h"
+
+#include "AppModel.h"
+#include "ProviderStore.h"
+#include "ReadAloudController.h"
+
+#include "records/Attachments.h"
+#include "records/Store.h"
+#include "usage/UsageStore.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQmlEngine>
+
+namespace korva::test {
+
+namespace {
+
+QByteArray pictureBytes()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(90, 155, 252));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QList<Attachment> sampleAttachments(const QStringList &kinds, const Attachments &store)
+{
+    QList<Attachment> attachments;
+    for (const QString &kind : kinds) {
+        if (kind == QLatin1String("file")) {
+            attachments << store.saveText(QStringLiteral("笔记内容"), QStringLiteral("笔记.txt")).attachment();
+        } else {
+            const Attachment picture =
+                store.saveImage(pictureBytes(), QStringLiteral("照片.png")).attachment();
+            if (kind == QLatin1String("missingImage"))
+                QFile::remove(store.path(picture));
+            attachments << picture;
+        }
+    }
+    return attachments;
+}
+
+} // namespace
+
+struct ChatTestBackend::ModelWorld
+{
+    QString folder;
+    std::shared_ptr<platform::InMemoryKeychain> keychain =
+        std::make_shared<platform::InMemoryKeychain>();
+    std::unique_ptr<Store> store;
+    std::unique_ptr<ProviderStore> providers;
+    std::unique_ptr<UsageStore> usage;
+    std::unique_ptr<AppModel> model;
+};
+
+ChatTestBackend::ChatTestBackend(QObject *parent) : QObject(parent) {}
+
+ChatTestBackend::~ChatTestBackend() = default;
+
+QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &mode, bool withKey)
+{
+    auto world = std::make_unique<ModelWorld>();
+    world->folder = m_scratch.filePath(QStringLiteral("app-%1").arg(++m_folders));
+    QDir().mkpath(world->folder);
+    world->store = std::make_unique<Store>(world->keychain, world->folder);
+    const Attachments attachments(world->folder);
+
+    Session current = Session::makeNew(fromRawValue<WritingMode>(mode).value_or(WritingMode::normal));
+    for (const QVariant &entry : messages) {
+        const QVariantMap map = entry.toMap();
+        const Role role = fromRawValue<Role>(map.value(QStringLiteral("role")).toString())
+                              .value_or(Role::user);
+        current.messages << Message(QUuid::createUuid(), role,
+                                    map.value(QStringLiteral("text")).toString(),
+                                    QDateTime::currentDateTimeUtc(), std::nullopt,
+                                    sampleAttachments(map.value(QStringLiteral("attachments"))
+                                                          .toStringList(),
+                                                      attachments));
+    }
+    Session other = Session::makeNew(WritingMode::deep);
+    other.title = QStringLiteral("另一个会话");
+    world->store->saveSessions({current, other});
+    if (withKey)
+        world->store->setAPIKey(QStringLiteral("sk-test-0000"));
+
+    world->providers = std::make_unique<ProviderStore>(world->keychain, world->folder);
+    const Provider channel = world->providers->add(QStringLiteral("测试通道"), m_server.baseUrl(),
+                                                   QStringLiteral("test-chat"),
+                                                   ProviderKind::openaiCompatible);
+    world->providers->select(channel.id);
+    world->usage = std::make_unique<UsageStore>(world->folder);
+    world->model = std::make_unique<AppModel>(
+        AppModelServices{world->store.get(), world->providers.get(), world->usage.get(), &m_network});
+    world->model->bootstrap();
+
+    QObject *model = world->model.get();
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    m_worlds.push_back(std::move(world));
+    return model;
+}
+
+void ChatTestBackend::enqueueAnswer(const QStringList &pieces, int delayMs, bool stall)
+{
+    if (!stall) {
+        m_server.enqueue(FakeReply::streamOf(pieces, delayMs));
+        return;
+    }
+    FakeReply reply = FakeReply::eventStream();
+    for (const QString &piece : pieces)
+        reply.chunk(FakeReply::contentEvent(piece), delayMs);
+    m_server.enqueue(reply.thenStall());
+}
+
+int ChatTestBackend::requestCount() const
+{
+    return int(m_server.requests().size());
+}
+
+QUrl ChatTestBackend::writePicture(const QString &name)
+{
+    const QString path = m_scratch.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(pictureBytes());
+    return QUrl::fromLocalFile(path);
+}
+
+QUrl ChatTestBackend::writeTextFile(const QString &name, const QString &text)
+{
+    const QString path = m_scratch.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toUtf8());
+    return QUrl::fromLocalFile(path);
+}
+
+QUrl ChatTestBackend::missingFile(const QString &name) const
+{
+    return QUrl::fromLocalFile(m_scratch.filePath(QStringLiteral("missing/") + name));
+}
+
+bool ChatTestBackend::exists(const QUrl &url) const
+{
+    return QFile::exists(url.toLocalFile());
+}
+
+int ChatTestBackend::attachmentCopyCount() const
+{
+    if (m_worlds.empty())
+        return 0;
+    return int(QDir(Attachments(m_worlds.back()->folder).directory())
+                   .entryList(QDir::Files)
+                   .size());
+}
+
+int ChatTestBackend::draftCopyCount() const
+{
+    return int(QDir(Attachments::shared().directory()).entryList(QDir::Files).size());
+}
+
+QObject *ChatTestBackend::newQuietReadAloudController()
+{
+    auto *controller = new ReadAloudController(std::make_unique<QuietSynthesizer>(), this);
+    QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
+    return controller;
+}
+
+QVariantList ChatTestBackend::sessionModes() const
+{
+    QVariantList modes;
+    if (m_worlds.empty())
+        return modes;
+    for (const Session &session : m_worlds.back()->model->sessions())
+        modes << rawValue(session.mode);
+    return modes;
+}
+
+} // namespace korva::test

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "FakeModelServer.h"
+
+#include "platform/InMemoryKeychain.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace korva {
+class AppModel;
+class ProviderStore;
+class ReadAloudController;
+class Store;
+class UsageStore;
+}
+
+namespace korva::test {
+
+// What the chat screen's Quick tests build their screens on: app models over
+// throwaway folders with an in-memory keychain, answering from a fake model
+// service, plus sample files and read-aloud controllers with a fake voice.
+class ChatTestBackend : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ChatTestBackend(QObject *parent = nullptr);
+    ~ChatTestBackend() override;
+
+    // A bootstrapped model whose current conversation holds `messages`
+    // (maps of role, text and optionally attachments: a list of "image",
+    // "file" or "missingImage") in the given mode. With `withKey` false no
+    // key is stored.
+    Q_INVOKABLE QObject *newModel(const QVariantList &messages = {},
+                                  const QString &mode = QStringLiteral("normal"),
+                                  bool withKey = true);
+
+    // The next answer: these pieces, then [DONE]; or, with `stall`, the
+    // pieces and then nothing more until the client gives up.
+    Q_INVOKABLE void enqueueAnswer(const QStringList &pieces, int delayMs = 0, bool stall = false);
+    Q_INVOKABLE int requestCount() const;
+
+    // A PNG picture / a text file in the scratch folder.
+    Q_INVOKABLE QUrl writePicture(const QString &name);
+    Q_INVOKABLE QUrl writeTextFile(const QString &name, const QString &text);
+    Q_INVOKABLE QUrl missingFile(const QString &name) const;
+    Q_INVOKABLE bool exists(const QUrl &url) const;
+    // How many attachment copies the latest model's folder holds, and the
+    // default app folder, where the chat screen's draft keeps its copies.
+    Q_INVOKABLE int attachmentCopyCount() const;
+    Q_INVOKABLE int draftCopyCount() const;
+
+    // A controller that "speaks" silently and stays speaking until stopped.
+    Q_INVOKABLE QObject *newQuietReadAloudController();
+
+    // The modes of the latest model's conversations, in order.
+    Q_INVOKABLE QVariantList sessionModes() const;
+
+private:
+    struct ModelWorld;
+    QTemporaryDir m_scratch;
+    FakeModelServer m_server;
+    QNetworkAccessManager m_network;
+    std::vector<std::unique_ptr<ModelWorld>> m_worlds;
+    int m_folders = 0;
+};
+
+} // namespace korva::test
