@@ -1,0 +1,48 @@
+#include "ShotWindow.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+
+namespace korva::tools {
+
+ShotWindow::ShotWindow(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties)
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/screenshots/Shot.qml")));
+    m_root.reset(component.createWithInitialProperties(properties));
+    m_window = qobject_cast<QQuickWindow *>(m_root.get());
+    if (!m_window)
+        QTextStream(stderr) << component.errorString();
+}
+
+ShotWindow::~ShotWindow() = default;
+
+QObject *ShotWindow::find(const QString &objectName) const
+{
+    return m_root ? m_root->findChild<QObject *>(objectName) : nullptr;
+}
+
+void ShotWindow::settle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool ShotWindow::save(const QString &directory, const QString &name) const
+{
+    if (!m_window)
+        return false;
+    const QString path = QDir(directory).filePath(name + QStringLiteral(".png"));
+    const bool saved = m_window->grabWindow().save(path, "PNG");
+    QTextStream(saved ? stdout : stderr) << (saved ? "" : "failed: ") << path << Qt::endl;
+    return saved;
+}
+
+} // namespace korva::tools
