@@ -264,6 +264,22 @@ private slots:
         QCOMPARE(h.shape(h.onDisk()), h.shape(model.sessions()));
     }
 
+    void overlappingAnswersFillTheirOwnMessages()
+    {
+        AppModelHarness h;
+        AppModel &model = h.model;
+        h.server.enqueue(pausedStream());
+        h.server.enqueue(FakeReply::streamOf({QStringLiteral("乙")}));
+        QVERIFY(model.send(QStringLiteral("甲问")));
+        QTRY_COMPARE(model.current().messages.last().text, QStringLiteral("一"));
+        QVERIFY(model.send(QStringLiteral("乙问")));
+        QTRY_COMPARE(model.current().messages.at(1).text, QStringLiteral("一二三"));
+        QTRY_COMPARE(model.current().messages.last().text, QStringLiteral("乙"));
+        QVERIFY(h.settle());
+        QCOMPARE(model.current().messages.size(), 4);
+        QCOMPARE(model.current().messages.at(2).text, QStringLiteral("乙问"));
+    }
+
     void failures_data()
     {
         QTest::addColumn<FakeReply>("reply");

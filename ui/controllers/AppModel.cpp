@@ -49,6 +49,7 @@ struct AppModel::Answer
 {
     QUuid sessionId;
     qsizetype rowHint = 0;
+    QUuid messageId; // the message the pieces go into
     QList<Message> history; // as sent
     ChatCall *call = nullptr;
 };
@@ -272,13 +273,12 @@ void AppModel::appendMessage(qsizetype row, const Message &message)
         emit currentChanged();
 }
 
-void AppModel::removeLastMessage(qsizetype row)
+void AppModel::removeMessage(qsizetype row, qsizetype index)
 {
     const bool shown = row == m_currentIndex;
-    const auto remove = [&] { m_sessions[row].messages.removeLast(); };
+    const auto remove = [&] { m_sessions[row].messages.removeAt(index); };
     if (shown) {
-        const int at = int(m_sessions.at(row).messages.size() - 1);
-        m_messageModel->removing(at, at, remove);
+        m_messageModel->removing(int(index), int(index), remove);
     } else {
         remove();
     }
@@ -516,9 +516,7 @@ bool AppModel::send(const QString &text, const QList<Attachment> &attachments)
     const qsizetype row = m_currentIndex;
     appendMessage(row, newMessage(Role::user, trimmed, attachments));
     retitle(row);
-    const QList<Message> history = m_sessions.at(row).messages;
-    appendMessage(row, newMessage(Role::assistant, QString()));
-    startAnswer(row, history, key);
+    startAnswer(row, m_sessions.at(row).messages, key);
     return true;
 }
 
@@ -554,7 +552,7 @@ void AppModel::regenerate()
     const qsizetype row = m_currentIndex;
     const QList<Message> &messages = m_sessions.at(row).messages;
     if (!messages.isEmpty() && messages.last().role == Role::assistant)
-        removeLastMessage(row);
+        removeMessage(row, messages.size() - 1);
 
     const QList<Message> &kept = m_sessions.at(row).messages;
     qsizetype lastUser = kept.size() - 1;
@@ -567,9 +565,7 @@ void AppModel::regenerate()
         setErrorText(ApiError::noKey().description());
         return;
     }
-    const QList<Message> history = kept.first(lastUser + 1);
-    appendMessage(row, newMessage(Role::assistant, QString()));
-    startAnswer(row, history, key);
+    startAnswer(row, kept.first(lastUser + 1), key);
 }
 
 void AppModel::beginTavern(const QString &system, const QString &user)
@@ -597,8 +593,10 @@ QString AppModel::systemPrompt(WritingMode mode) const
     return prompt;
 }
 
-void AppModel::startAnswer(qsizetype row, const QList<Message> &history, const QString &key)
+void AppModel::startAnswer(qsizetype row, QList<Message> history, const QString &key)
 {
+    const Message placeholder = newMessage(Role::assistant, QString());
+    appendMessage(row, placeholder);
     setStreaming(true);
     setErrorText(QString());
     // Saved now as well, so the question survives a crash during the answer.
@@ -608,6 +606,7 @@ void AppModel::startAnswer(qsizetype row, const QList<Message> &history, const Q
     auto answer = std::make_unique<Answer>();
     answer->sessionId = session.id;
     answer->rowHint = row;
+    answer->messageId = placeholder.id;
     answer->history = requestMessages(history, m_attachments);
     const WritingMode mode = session.mode;
 
@@ -637,18 +636,29 @@ qsizetype AppModel::rowOf(Answer &answer) const
     return -1;
 }
 
-void AppModel::applyPiece(Answer &answer, const QString &piece)
+std::pair<qsizetype, qsizetype> AppModel::placeOf(Answer &answer) const
 {
     const qsizetype row = rowOf(answer);
     if (row < 0)
-        return;
+        return {-1, -1};
+    // The answer's message is the last one unless the conversation changed
+    // under it.
     const QList<Message> &messages = m_sessions.at(row).messages;
-    if (messages.isEmpty() || messages.last().role != Role::assistant)
+    for (qsizetype index = messages.size() - 1; index >= 0; --index) {
+        if (messages.at(index).id == answer.messageId)
+            return {row, index};
+    }
+    return {-1, -1};
+}
+
+void AppModel::applyPiece(Answer &answer, const QString &piece)
+{
+    const auto [row, index] = placeOf(answer);
+    if (row < 0)
         return;
-    const int last = int(messages.size() - 1);
-    m_sessions[row].messages.last().text += piece;
+    m_sessions[row].messages[index].text += piece;
     if (row == m_currentIndex)
-        m_messageModel->rowChanged(last, {Qt::DisplayRole, MessageListModel::TextRole});
+        m_messageModel->rowChanged(int(index), {Qt::DisplayRole, MessageListModel::TextRole});
 }
 
 void AppModel::finishAnswer(Answer *answer)
@@ -664,13 +674,9 @@ void AppModel::finishAnswer(Answer *answer)
         setPendingSystem(QString());
     } else {
         setErrorText(call->error() ? call->error()->description() : QString());
-        const qsizetype row = rowOf(*answer);
-        if (row >= 0) {
-            const QList<Message> &messages = m_sessions.at(row).messages;
-            if (!messages.isEmpty() && messages.last().role == Role::assistant
-                && messages.last().text.isEmpty())
-                removeLastMessage(row);
-        }
+        const auto [row, index] = placeOf(*answer);
+        if (row >= 0 && m_sessions.at(row).messages.at(index).text.isEmpty())
+            removeMessage(row, index);
     }
     // An older answer that ends while a newer one streams leaves the state
     // to the newer one.

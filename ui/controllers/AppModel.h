@@ -241,18 +241,21 @@ private:
 
     // Changes inside one conversation.
     void appendMessage(qsizetype row, const Message &message);
-    void removeLastMessage(qsizetype row);
+    void removeMessage(qsizetype row, qsizetype index);
     void retitle(qsizetype row);
 
     void setStreaming(bool streaming);
     void refreshMaskedKey();
 
-    // Starts the answer to `history` in the conversation at `row`, whose
-    // placeholder is already in place.
-    void startAnswer(qsizetype row, const QList<Message> &history, const QString &key);
+    // Adds the empty answer to the conversation at `row` and asks for it
+    // with `history`.
+    void startAnswer(qsizetype row, QList<Message> history, const QString &key);
     QString systemPrompt(WritingMode mode) const;
     // -1 once the conversation is gone.
     qsizetype rowOf(Answer &answer) const;
+    // Where the answer's own message is in its conversation; -1 when either
+    // is gone.
+    std::pair<qsizetype, qsizetype> placeOf(Answer &answer) const;
     void applyPiece(Answer &answer, const QString &piece);
     void finishAnswer(Answer *answer);
 
