@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -205,6 +206,12 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
         shoot(QStringLiteral("%1-tab-%2").arg(tab + 7, 2, 10, QLatin1Char('0')).arg(tabNames[tab - 1]));
     }
     tabs->setProperty("tab", 0);
+
+    // The smallest window keeps the same layout.
+    main.window()->resize(380, 600);
+    model.setCurrentIndex(1);
+    shoot(QStringLiteral("13-chat-small-window"), 600);
+    main.window()->resize(480, 860);
 
     // The read-aloud controls, idle, reading and paused.
     ShotWindow readAloud(engine, readAloudQml);

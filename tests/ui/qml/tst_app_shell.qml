@@ -15,6 +15,18 @@ Item {
         }
     }
 
+    Component {
+        id: symbolComponent
+        SymbolIcon {}
+    }
+
+    Component {
+        id: sheetComponent
+        Sheet {
+            Text { text: "面板" }
+        }
+    }
+
     TestCase {
         name: "AppShell"
         when: windowShown
@@ -57,6 +69,37 @@ Item {
 
             tabs.tab = 7
             compare(content.item.title, "设置")
+        }
+
+        function test_symbols_data() {
+            return [
+                { tag: "tab icon", name: "bubble.left.and.bubble.right", icon: true },
+                { tag: "picture", name: "photo", icon: true },
+                { tag: "drawn as glyph", name: "arrow.up", icon: false, glyph: "↑" },
+                { tag: "unknown", name: "no.such.symbol", icon: false, glyph: "■" }
+            ]
+        }
+
+        // Known symbols come from the Breeze theme; anything else still shows.
+        function test_symbols(data) {
+            const symbol = createTemporaryObject(symbolComponent, root, { name: data.name, size: 17 })
+            tryCompare(symbol, "usesIcon", data.icon)
+            if (!data.icon)
+                compare(symbol.glyph, data.glyph)
+            verify(symbol.implicitWidth > 0)
+        }
+
+        function test_sheetClosesOnEscape() {
+            const sheet = createTemporaryObject(sheetComponent, root)
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+        }
+
+        function test_clipboard() {
+            Clipboard.copy("复制这一句")
+            compare(Clipboard.text(), "复制这一句")
         }
     }
 }

@@ -153,5 +153,22 @@ Item {
             verify(!findChild(picker, "draftErrorText").visible)
             compare(backend.draftCopyCount(), copies - 2)
         }
+
+        function test_buttonsOpenTheDialogs() {
+            const picker = createTemporaryObject(pickerComponent, root)
+            waitForRendering(picker)
+            mouseClick(findChild(picker, "photoButton"))
+            tryCompare(picker.photoDialog, "visible", true)
+            compare(picker.photoDialog.fileMode, 1) // several files
+            verify(picker.photoDialog.nameFilters[0].indexOf("*.png") > 0)
+            picker.photoDialog.reject()
+            tryCompare(picker.photoDialog, "visible", false)
+            mouseClick(findChild(picker, "fileButton"))
+            tryCompare(picker.fileDialog, "visible", true)
+            compare(picker.fileDialog.fileMode, 1)
+            picker.fileDialog.reject()
+            tryCompare(picker.fileDialog, "visible", false)
+            compare(picker.draft.count, 0)
+        }
     }
 }

@@ -10,6 +10,8 @@ ColumnLayout {
 
     required property AttachmentDraft draft
     readonly property bool loading: photoPicker.loading
+    readonly property alias photoDialog: photoPicker.dialog
+    readonly property alias fileDialog: documentPicker.dialog
 
     spacing: 7
 

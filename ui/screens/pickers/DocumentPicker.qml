@@ -7,6 +7,8 @@ Item {
 
     signal filesChosen(var urls)
 
+    readonly property alias dialog: dialog
+
     function open() { dialog.open() }
 
     FileDialog {

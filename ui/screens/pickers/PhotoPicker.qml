@@ -19,6 +19,8 @@ Item {
     // { url, endsPick, dropped } per picture still to load.
     property var pending: []
 
+    readonly property alias dialog: dialog
+
     function open() { dialog.open() }
 
     // Also the way in for URLs from elsewhere (tests, a drop).

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // A modal panel that slides over the screen from below; Esc or a click on
 // the dimmed screen above it closes it. Content goes in as children.
@@ -9,7 +10,7 @@ Popup {
     // How much of the screen stays visible above the panel.
     property real topGap: 40
 
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     x: 0
     y: topGap
     width: parent ? parent.width : 0
@@ -38,7 +39,7 @@ Popup {
         }
     }
 
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)
     }
 
