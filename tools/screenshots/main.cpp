@@ -91,6 +91,18 @@ test::FakeReply halfWrittenAnswer()
     return reply.thenStall();
 }
 
+// The sample picture whose copy is gone makes Qt complain once per drawing;
+// that is the point of the sample, not news.
+QtMessageHandler standardMessageHandler = nullptr;
+
+void dropMissingPictureWarnings(QtMsgType type, const QMessageLogContext &context,
+                                const QString &message)
+{
+    if (message.contains(QLatin1String("QQuickImage")))
+        return;
+    standardMessageHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -104,7 +116,10 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", scratch.filePath(QStringLiteral("cache")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", scratch.path().toUtf8()); // owner-only, as Qt wants
 
+    standardMessageHandler = qInstallMessageHandler(dropMissingPictureWarnings);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korva"));
     platform::installQtChineseTranslation(app);

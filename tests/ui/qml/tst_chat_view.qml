@@ -254,5 +254,16 @@ Item {
             compare(backend.draftCopyCount(), copies)
             tryCompare(chat.model, "isStreaming", false, 5000)
         }
+
+        function test_bubbleTextCanBeCopied() {
+            const chat = makeChat([{ role: "assistant", text: "可以复制的回答" }])
+            const text = findChild(bubbles(chat)[0], "messageText")
+            mouseClick(text)
+            verify(text.activeFocus)
+            text.selectAll()
+            keySequence(StandardKey.Copy)
+            compare(Clipboard.text(), "可以复制的回答")
+            compare(text.text, "可以复制的回答")
+        }
     }
 }
