@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,18 +23,27 @@ namespace {
 // Below this many conversations a second thread costs more than it saves.
 constexpr qsizetype kParallelThreshold = 64;
 
-// Runs first here and second on another thread; rethrows the first failure.
+// Runs first here and second on another thread (or after first, when no
+// thread can be started); rethrows the first failure. A failure to start a
+// thread must never pass for a damaged file.
 template <typename First, typename Second>
 void runInParallel(First &&first, Second &&second)
 {
     std::exception_ptr secondFailure;
-    std::thread helper([&] {
-        try {
-            second();
-        } catch (...) {
-            secondFailure = std::current_exception();
-        }
-    });
+    std::thread helper;
+    try {
+        helper = std::thread([&] {
+            try {
+                second();
+            } catch (...) {
+                secondFailure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error &) {
+        first();
+        second();
+        return;
+    }
     std::exception_ptr firstFailure;
     try {
         first();
