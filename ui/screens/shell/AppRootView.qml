@@ -56,9 +56,11 @@ Rectangle {
         onTriggered: root.startBootstrap()
     }
 
+    // afterAnimating comes on this thread just before a frame is drawn
+    // (frameSwapped may come from the render thread).
     Connections {
         target: root.Window.window
         enabled: !root.bootstrapped
-        function onFrameSwapped() { root.startBootstrap() }
+        function onAfterAnimating() { root.startBootstrap() }
     }
 }
