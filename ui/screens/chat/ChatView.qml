@@ -31,6 +31,9 @@ Rectangle {
             input = ""
     }
 
+    // On the desktop the field is ready to type into when the tab opens.
+    Component.onCompleted: field.textArea.forceActiveFocus()
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -136,18 +139,39 @@ Rectangle {
             // view; a growing answer does not move the list by itself.
             onCountChanged: Qt.callLater(scrollToLast)
 
+            // A list read to its end stays at its end when the window is resized.
+            property bool keepsEnd: true
+            onMovementEnded: keepsEnd = atYEnd
+            onHeightChanged: if (keepsEnd && count > 0) positionViewAtEnd()
+
+            property real scrollFrom: 0
+            property bool animateScroll: false
+
             function scrollToLast() {
                 if (count === 0)
                     return
-                const from = contentY
-                positionViewAtIndex(count - 1, ListView.End)
-                const to = contentY
-                if (Math.abs(to - from) < 1)
-                    return
-                contentY = from
-                scrollAnimation.from = from
-                scrollAnimation.to = to
-                scrollAnimation.restart()
+                keepsEnd = true
+                // Appending to a list on screen glides; another conversation jumps.
+                animateScroll = contentHeight > 0 && !scrollAnimation.running
+                scrollFrom = contentY
+                positionViewAtEnd()
+                settleTimer.restart()
+            }
+
+            // Rows learn their height only once laid out, which moves the end:
+            // place the list again once they have, then glide there.
+            Timer {
+                id: settleTimer
+                interval: 30
+                onTriggered: {
+                    messages.positionViewAtEnd()
+                    const to = messages.contentY
+                    if (!messages.animateScroll || Math.abs(to - messages.scrollFrom) < 1)
+                        return
+                    scrollAnimation.from = messages.scrollFrom
+                    scrollAnimation.to = to
+                    scrollAnimation.restart()
+                }
             }
 
             NumberAnimation {
