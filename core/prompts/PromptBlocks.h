@@ -10,7 +10,7 @@ namespace korva {
 QString numberedBlock(const QString &heading, const QStringList &lines, const QString &closing);
 
 // The base prompt followed by a blank line and the block; the base alone when
-// the block is empty. The base is not inspected, so an empty base still gets
+// the block is empty. The base is not looked at, so an empty base still gets
 // the two line breaks.
 QString appendBlock(const QString &base, const QString &block);
 

@@ -1,4 +1,4 @@
-#include "StoreFileInspection.h"
+#include "StoredFileReading.h"
 #include "TestMain.h"
 
 #include "prompts/WorldbookListModel.h"
