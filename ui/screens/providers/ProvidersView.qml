@@ -1,0 +1,9 @@
+import QtQuick
+import Korva
+
+// Stand-in until the screen is built; keeps the interface the More screen uses.
+PlaceholderPage {
+    required property AppModel model
+    property var selectHandler: null     // function(providerId)
+    title: "通道"
+}
