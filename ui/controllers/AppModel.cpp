@@ -458,6 +458,11 @@ bool AppModel::chooseProvider(const QString &idText)
     return true;
 }
 
+QString AppModel::folder() const
+{
+    return m_store->folder();
+}
+
 QString AppModel::requestKey() const
 {
     if (m_providers) {

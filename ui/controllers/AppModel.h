@@ -122,6 +122,9 @@ public:
     // when it is not empty, else the default key; "" when both are empty.
     QString requestKey() const;
     QNetworkAccessManager &network() const { return *m_network; }
+    // The app folder of the model's store, where the screens open their own
+    // persona, memory and worldbook stores.
+    QString folder() const;
     ProviderStore *providerStore() const { return m_providers; }
 
     // A new conversation in the default mode, first in the list and current.
