@@ -51,6 +51,11 @@ bool moveIntoPlace(const QByteArray &temporary, const QByteArray &target, Existi
 
 } // namespace
 
+QString temporaryNamePrefix(const QString &fileName)
+{
+    return QLatin1Char('.') + fileName + QStringLiteral(".tmp-");
+}
+
 bool writeFileAtomically(const QString &path, QByteArrayView bytes, ExistingFile existing)
 {
     return writeFileAtomically(path, QList<QByteArrayView>{bytes}, existing);
@@ -64,7 +69,7 @@ bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &piece
     const QByteArray folder = QFile::encodeName(info.absolutePath());
 
     // mkostemp creates the file 0600, so the content is never readable by others.
-    QByteArray temporary = folder + "/." + QFile::encodeName(info.fileName()) + ".tmp-XXXXXX";
+    QByteArray temporary = folder + '/' + QFile::encodeName(temporaryNamePrefix(info.fileName())) + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

@@ -22,4 +22,8 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes,
 bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &pieces,
                          ExistingFile existing = ExistingFile::Replace);
 
+// The name a temporary file of `fileName` starts with, followed by six
+// random characters: hidden, and only ever beside its target.
+QString temporaryNamePrefix(const QString &fileName);
+
 } // namespace korva::platform

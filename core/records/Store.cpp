@@ -5,9 +5,11 @@
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/KeyMask.h"
+#include "platform/LeftoverTemporaries.h"
 #include "platform/StoreFile.h"
 #include "platform/json/JsonDocument.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -130,8 +132,15 @@ PiecewiseText encodeSessionsFile(const QList<Session> &sessions)
 
 Store::Store(std::shared_ptr<platform::Keychain> keychain, const std::optional<QString> &folder,
              QObject *parent)
-    : QObject(parent), m_folder(platform::prepareAppFolder(folder)), m_keychain(std::move(keychain))
+    : QObject(parent),
+      m_folder(platform::prepareAppFolder(folder)),
+      m_keychain(std::move(keychain)),
+      m_sessionsBackup(QDir(m_folder).filePath(sessionsFileName()))
 {
+    // Temporaries of writes cut short by a crash. One touched within the
+    // last second may belong to a write still in progress and stays.
+    platform::removeLeftoverTemporaries(m_folder, {sessionsFileName(), settingsFileName()},
+                                        QDateTime::currentDateTime().addSecs(-1));
 }
 
 Store &Store::shared()
@@ -167,7 +176,10 @@ void Store::saveSessions(const QList<Session> &sessions)
     } catch (const std::exception &) {
         return;
     }
-    write(sessionsFileName(), text.pieces);
+    m_queue.run([&] {
+        m_sessionsBackup.beforeSave();
+        write(sessionsFileName(), text.pieces);
+    });
 }
 
 AppSettings Store::loadSettings() const

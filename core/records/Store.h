@@ -3,6 +3,7 @@
 #include "records/AppSettings.h"
 #include "records/Session.h"
 
+#include "platform/DailyBackup.h"
 #include "platform/Keychain.h"
 #include "platform/SerialWriter.h"
 
@@ -21,7 +22,9 @@ namespace korva {
 // cached: every load reads the file, every save rewrites it whole. No
 // operation reports an error: a file that is missing or damaged loads as no
 // sessions or the default settings (a damaged one is kept aside first), and
-// failed writes leave the old file as it was.
+// failed writes leave the old file as it was. Before the first save of each
+// local day the conversations as they stood are copied to
+// "backups/sessions-yyyyMMdd.json" (the newest 7 are kept).
 class Store : public QObject
 {
     Q_OBJECT
@@ -61,6 +64,7 @@ private:
     const QString m_folder;
     const std::shared_ptr<platform::Keychain> m_keychain;
     platform::SerialWriter m_queue{QStringLiteral("korva.store")};
+    platform::DailyBackup m_sessionsBackup;
 };
 
 } // namespace korva
