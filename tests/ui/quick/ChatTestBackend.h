@@ -64,6 +64,10 @@ public:
     // The modes of the latest model's conversations, in order.
     Q_INVOKABLE QVariantList sessionModes() const;
 
+protected:
+    // The fake model service every model of this backend talks to.
+    FakeModelServer &server() { return m_server; }
+
 private:
     struct ModelWorld;
     QTemporaryDir m_scratch;
