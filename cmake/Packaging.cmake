@@ -17,6 +17,7 @@ set(CPACK_PACKAGE_CONTACT "Korva developers <dev@korva.app>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Chinese writing assistant for your own model service")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://korva.app")
 # Libraries we link, then what Qt loads at run time (QML modules, platform
@@ -27,6 +28,7 @@ libqt6quickcontrols2-6, libqt6quicktemplates2-6, libqt6multimedia6,
 libqt6keychain1, libsecret-1-0, libsimdjson14, libespeak-ng1, espeak-ng-data,
 qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates,
 qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs,
+qml6-module-qt-labs-folderlistmodel,
 qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qt6-qpa-plugins,
 libqt6svg6, qt6-translations-l10n, fonts-noto-cjk, breeze-icon-theme]])
 string(REGEX REPLACE "[\n]" " " CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")

@@ -13,7 +13,7 @@ build_packages=(
   libsimdjson-dev rapidjson-dev
   qt6-translations-l10n fonts-noto-cjk breeze-icon-theme
 )
-test_packages=(qml6-module-qttest gnome-keyring dbus libgtest-dev)
+test_packages=(qml6-module-qttest gnome-keyring dbus libgtest-dev desktop-file-utils appstream dpkg)
 bench_packages=(libbenchmark-dev)
 
 wanted=("${build_packages[@]}")

@@ -21,3 +21,6 @@ dbus-run-session -- sh -c '
   printf %s test-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
   exec ctest --output-on-failure -j"$(nproc)"
 '
+
+# The Debian package made from this build unpacks, validates and starts.
+"$root/scripts/test-package.sh" "$build_dir"

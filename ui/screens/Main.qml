@@ -15,6 +15,7 @@ ApplicationWindow {
     color: Theme.bg
 
     AppRootView {
+        objectName: "appRoot"
         anchors.fill: parent
     }
 }
