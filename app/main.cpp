@@ -1,14 +1,35 @@
 #include "KorvaUi.h"
+#include "ReadyProbe.h"
 #include "platform/QtTranslations.h"
+#include "platform/SingleInstance.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korva"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("korva.app"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
+
+    QCommandLineParser options;
+    options.addHelpOption();
+    options.addVersionOption();
+    const QCommandLineOption quitWhenReady(
+        QStringLiteral("quit-when-ready"),
+        QStringLiteral("Quit with status 0 once the main view is on screen (status 1 after 30 s without)."));
+    options.addOption(quitWhenReady);
+    options.process(app);
+
+    // A second launch brings the running app forward instead of opening the
+    // same files twice.
+    korva::platform::SingleInstance instance;
+    if (!instance.claim())
+        return options.isSet(quitWhenReady) ? 1 : 0; // this launch shows nothing itself
+
     korva::platform::installQtChineseTranslation(app);
     korva::ui::configureApplication();
 
@@ -16,6 +37,24 @@ int main(int argc, char *argv[])
     korva::ui::addKorvaImportPath(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(&instance, &korva::platform::SingleInstance::activationRequested, &engine, [&engine] {
+        for (QObject *root : engine.rootObjects()) {
+            if (auto *window = qobject_cast<QQuickWindow *>(root)) {
+                window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->requestActivate();
+            }
+        }
+    });
     engine.load(QUrl(QStringLiteral("qrc:/Korva/Main.qml")));
+    if (options.isSet(quitWhenReady)) {
+        auto *window = engine.rootObjects().isEmpty()
+                           ? nullptr
+                           : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        if (!window)
+            return 1;
+        korva::app::quitWhenMainViewShown(*window, 30000);
+    }
     return app.exec();
 }
