@@ -126,6 +126,7 @@ public:
     // persona, memory and worldbook stores.
     QString folder() const;
     ProviderStore *providerStore() const { return m_providers; }
+    UsageStore *usageStore() const { return m_usage; }
 
     // A new conversation in the default mode, first in the list and current.
     Q_INVOKABLE void newSession();

@@ -135,6 +135,14 @@ QVariantMap ImportStore::summaryMap() const
 {
     if (!m_summary)
         return {};
+    // The preview lists a few; a large batch is not copied on every read.
+    QVariantList firstImported;
+    for (const Session &session : m_summary->imported.mid(0, previewLength)) {
+        firstImported << QVariantMap{
+            {QStringLiteral("title"), session.title},
+            {QStringLiteral("messageCount"), qint64(session.messages.size())},
+        };
+    }
     return {
         {QStringLiteral("importedCount"), qint64(m_summary->imported.size())},
         {QStringLiteral("messageCount"), m_summary->messageCount()},
@@ -145,6 +153,7 @@ QVariantMap ImportStore::summaryMap() const
         {QStringLiteral("format"), m_summary->format},
         {QStringLiteral("sourceName"), m_summary->sourceName},
         {QStringLiteral("hasAnything"), m_summary->hasAnything()},
+        {QStringLiteral("firstImported"), firstImported},
     };
 }
 

@@ -29,8 +29,9 @@ class ImportStore : public QObject
 
     Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
     // importedCount, messageCount, parsedSessions, skippedDuplicates,
-    // skippedInvalid, skippedMessages, format, sourceName, hasAnything;
-    // empty without a summary.
+    // skippedInvalid, skippedMessages, format, sourceName, hasAnything, and
+    // firstImported: the first previewLength new sessions as maps of title
+    // and messageCount; empty without a summary.
     Q_PROPERTY(QVariantMap summary READ summaryMap NOTIFY summaryChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(QString pickedName READ pickedName NOTIFY pickedNameChanged)
@@ -39,6 +40,8 @@ class ImportStore : public QObject
 
 public:
     using ImportHandler = std::function<void(const QList<Session> &imported)>;
+
+    static constexpr int previewLength = 5;
 
     // Without a handler, commits save through the shared local store.
     explicit ImportStore(QObject *parent = nullptr);

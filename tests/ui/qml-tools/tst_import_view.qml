@@ -1,0 +1,128 @@
+import QtQuick
+import QtTest
+import Korva
+
+// The import screen: intro → preview or error → result, over real files.
+Item {
+    id: root
+    width: 480
+    height: 860
+
+    Component {
+        id: viewComponent
+        ImportView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "ImportView"
+        when: windowShown
+
+        function makeView(options) {
+            const view = createTemporaryObject(viewComponent, root,
+                                               { model: backend.newModel(options || {}) })
+            verify(view)
+            waitForRendering(view)
+            return view
+        }
+
+        function part(item, name) {
+            const found = findChild(item, name)
+            verify(found, name)
+            return found
+        }
+
+        // What the picker hands over when the user picks these files.
+        function pick(view, urls) {
+            part(view, "documentPicker").filesChosen(urls)
+        }
+
+        function cards(view) {
+            return ["introCard", "previewCard", "errorCard", "resultCard"]
+                    .filter(name => part(view, name).visible)
+        }
+
+        function titleLines(view) {
+            const list = part(view, "importedTitles")
+            const lines = []
+            for (let i = 0; i < list.children.length; ++i) {
+                const child = list.children[i]
+                if (child.text !== undefined && child.visible)
+                    lines.push(child.text)
+            }
+            return lines
+        }
+
+        function test_previewOfSevenListsFiveAndTheRest() {
+            const view = makeView({ sessions: [{ title: "原有", messages: 1 }] })
+            compare(cards(view), ["introCard"])
+            pick(view, [backend.writeImportFile("seven.json", 7)])
+            compare(cards(view), ["previewCard"])
+            compare(part(view, "pickedName").text, "seven.json")
+
+            const stats = {}
+            for (const name of ["parsedSessions", "importable", "skippedDuplicates",
+                                "messageCount", "skippedInvalid", "skippedMessages"])
+                stats[name] = part(view, name).value
+            compare(stats, { parsedSessions: "7", importable: "7", skippedDuplicates: "0",
+                             messageCount: "14", skippedInvalid: "0", skippedMessages: "0" })
+            compare(titleLines(view), ["· 导入 1（2 条）", "· 导入 2（2 条）", "· 导入 3（2 条）",
+                                       "· 导入 4（2 条）", "· 导入 5（2 条）", "… 还有 2 个"])
+            compare(part(view, "confirmButton").title, "确认导入（7 条）")
+        }
+
+        function test_fiveOrFewerHaveNoMoreLine() {
+            const view = makeView()
+            pick(view, [backend.writeImportFile("five.json", 5)])
+            compare(titleLines(view).length, 5)
+            verify(!part(view, "moreImported").visible)
+        }
+
+        function test_confirmPutsSessionsInFrontAndReports() {
+            const view = makeView({ sessions: [{ title: "原有", messages: 1 }] })
+            pick(view, [backend.writeImportFile("two.json", 2)])
+            mouseClick(part(view, "confirmButton"))
+            compare(cards(view), ["introCard", "resultCard"])
+            compare(part(view, "resultText").text, "导入 2 条，跳过 0 条重复")
+            compare(backend.sessionTitles(), ["导入 1", "导入 2", "原有"])
+
+            // The same file again: every session is a duplicate.
+            mouseClick(part(view, "importAnotherButton"))
+            compare(cards(view), ["introCard"])
+            pick(view, [backend.writeImportFile("two.json", 2)])
+            compare(part(view, "importable").value, "0")
+            compare(part(view, "skippedDuplicates").value, "2")
+            verify(!part(view, "importedTitles").visible)
+            compare(part(view, "confirmButton").title, "确认导入（0 条）")
+            mouseClick(part(view, "confirmButton"))
+            compare(part(view, "resultText").text,
+                    "没有可导入的新会话：解析到 2 个，跳过 2 个重复、0 个不合格条目")
+            compare(backend.sessionTitles().length, 3)
+        }
+
+        function test_cancelReturnsToIntro() {
+            const view = makeView()
+            pick(view, [backend.writeImportFile("one.json", 1)])
+            mouseClick(part(view, "cancelButton"))
+            compare(cards(view), ["introCard"])
+            compare(backend.sessionTitles().length, 1)
+        }
+
+        function test_notJsonShowsErrorAndChooseAgain() {
+            const view = makeView()
+            pick(view, [backend.writeTextFile("notes.txt", "这不是 JSON")])
+            compare(cards(view), ["introCard", "errorCard"])
+            const error = part(view, "errorText").text
+            verify(error.startsWith("这个文件不是合法 JSON："), error)
+            mouseClick(part(view, "chooseAgainButton"))
+            compare(cards(view), ["introCard"])
+        }
+
+        function test_pickingNothingChangesNothing() {
+            const view = makeView()
+            pick(view, [])
+            compare(cards(view), ["introCard"])
+        }
+    }
+}

@@ -1,0 +1,218 @@
+import QtQuick
+import QtTest
+import Korva
+
+// The channel screen over a real provider store and an in-memory keychain.
+Item {
+    id: root
+    width: 480
+    height: 860
+
+    Component {
+        id: viewComponent
+        ProvidersView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "ProvidersView"
+        when: windowShown
+
+        property var chosen: []
+
+        function makeView(options) {
+            const model = backend.newModel(options || {})
+            chosen = []
+            const view = createTemporaryObject(viewComponent, root, {
+                model: model,
+                selectHandler: id => chosen.push(id)
+            })
+            verify(view)
+            waitForRendering(view)
+            return view
+        }
+
+        function card(view, row) {
+            const item = findChild(view, "providerCard_" + row)
+            verify(item, "card " + row)
+            return item
+        }
+
+        function part(item, name) {
+            const found = findChild(item, name)
+            verify(found, name)
+            return found
+        }
+
+        function click(item, name) {
+            const target = part(item, name)
+            verify(target.visible, name + " visible")
+            mouseClick(target)
+        }
+
+        function type(field, text) {
+            field.input.forceActiveFocus()
+            field.input.selectAll()
+            field.input.remove(0, field.input.length)
+            field.input.insert(0, text)
+        }
+
+        function test_oneChannelIsCurrentWithoutDelete() {
+            const view = makeView()
+            const only = card(view, 0)
+            compare(part(only, "cardTitle").text, "DeepSeek 官方")
+            verify(part(only, "currentBadge").visible)
+            verify(!part(only, "selectButton").visible)
+            verify(!part(only, "deleteButton").visible)
+            verify(!part(view, "noProvidersText").visible)
+            compare(part(only, "keyMask").text, "未配置")
+            verify(!part(only, "clearKeyButton").visible)
+        }
+
+        function test_onlyTheOtherChannelOffersDelete() {
+            const view = makeView({ channels: ["硅基流动"] })
+            const current = card(view, 0)
+            const other = card(view, 1)
+            verify(part(current, "currentBadge").visible)
+            verify(!part(current, "deleteButton").visible)
+            verify(!part(other, "currentBadge").visible)
+            verify(part(other, "deleteButton").visible)
+
+            const otherId = other.providerId
+            backend.storeKey(otherId, "sk-other-123456789")
+            click(other, "deleteButton")
+            tryCompare(backend.storedChannels(), "length", 1)
+            compare(backend.storedKey(otherId), "<none>")
+            verify(!findChild(view, "providerCard_1"))
+            verify(!part(card(view, 0), "deleteButton").visible)
+        }
+
+        function test_makeCurrentMovesBadgeAndTellsHandler() {
+            const view = makeView({ channels: ["硅基流动"] })
+            const other = card(view, 1)
+            click(other, "selectButton")
+            compare(backend.currentChannelId(), other.providerId)
+            compare(chosen, [other.providerId])
+            verify(part(card(view, 1), "currentBadge").visible)
+            verify(!part(card(view, 0), "currentBadge").visible)
+            verify(part(card(view, 0), "deleteButton").visible)
+            verify(!part(card(view, 1), "deleteButton").visible)
+        }
+
+        function test_saveTrimsAndEmptyNameRestoresStoredName() {
+            const view = makeView()
+            let only = card(view, 0)
+            type(part(only, "nameField"), "  ")
+            type(part(only, "baseURLField"), "  https://api.example.com/v1 ")
+            type(part(only, "modelField"), " my-model ")
+            click(only, "kindChip_openaiCompatible")
+            click(only, "saveButton")
+
+            const stored = backend.storedChannels()[0]
+            compare(stored.name, "DeepSeek 官方")
+            compare(stored.baseURL, "https://api.example.com/v1")
+            compare(stored.model, "my-model")
+            compare(stored.kind, "openaiCompatible")
+            only = card(view, 0)
+            compare(part(only, "nameField").text, "DeepSeek 官方")
+            compare(part(only, "baseURLField").text, "https://api.example.com/v1")
+
+            type(part(only, "nameField"), " 我的通道 ")
+            click(only, "saveButton")
+            compare(backend.storedChannels()[0].name, "我的通道")
+            compare(part(card(view, 0), "cardTitle").text, "我的通道")
+            compare(part(card(view, 0), "nameField").text, "我的通道")
+        }
+
+        function test_keyStoreClearAndEmptyStore() {
+            const view = makeView()
+            const only = card(view, 0)
+            const keyInput = part(only, "keyInput")
+            keyInput.text = "  sk-abcdefghijkl  "
+            click(only, "storeKeyButton")
+            compare(backend.storedKey(only.providerId), "sk-abcdefghijkl")
+            compare(part(only, "keyMask").text, "sk-a••••ijkl")
+            compare(keyInput.text, "")
+            verify(part(only, "clearKeyButton").visible)
+
+            click(only, "clearKeyButton")
+            compare(backend.storedKey(only.providerId), "<none>")
+            compare(part(only, "keyMask").text, "未配置")
+            verify(!part(only, "clearKeyButton").visible)
+
+            keyInput.text = "short"
+            click(only, "storeKeyButton")
+            compare(part(only, "keyMask").text, "•••••")
+            keyInput.text = "   "
+            click(only, "storeKeyButton")
+            compare(backend.storedKey(only.providerId), "<none>")
+            compare(part(only, "keyMask").text, "未配置")
+        }
+
+        function test_settingsKeyOfferedOnlyWhileChannelHasNone() {
+            const without = makeView()
+            verify(!part(card(without, 0), "adoptKeyButton").visible)
+
+            const view = makeView({ legacyKey: "sk-settings-key-9876" })
+            const only = card(view, 0)
+            verify(part(only, "adoptKeyButton").visible)
+            click(only, "adoptKeyButton")
+            compare(backend.storedKey(only.providerId), "sk-settings-key-9876")
+            compare(part(only, "keyMask").text, "sk-s••••9876")
+            verify(!part(only, "adoptKeyButton").visible)
+            verify(part(only, "clearKeyButton").visible)
+        }
+
+        function test_settingsKeyAppearsWhenSettingsStoreOne() {
+            const view = makeView()
+            const only = card(view, 0)
+            verify(!part(only, "adoptKeyButton").visible)
+            view.model.setAPIKey("sk-later-000011112222")
+            verify(part(only, "adoptKeyButton").visible)
+        }
+
+        function test_sheetCreatesPrefilledChannelWithoutMakingItCurrent() {
+            const view = makeView()
+            const before = backend.currentChannelId()
+            click(view, "newButton")
+            const sheet = part(view, "addSheet")
+            tryCompare(sheet, "opened", true)
+            const form = part(view, "addForm")
+            compare(form.name, "")
+            compare(form.baseURL, "https://api.deepseek.com")
+            compare(form.model, "deepseek-chat")
+            compare(form.kind, "deepSeek")
+            mouseClick(part(form, "createButton"))
+            tryCompare(sheet, "visible", false)
+
+            const channels = backend.storedChannels()
+            compare(channels.length, 2)
+            compare(channels[1].name, "新通道")
+            compare(channels[1].baseURL, "https://api.deepseek.com")
+            compare(channels[1].model, "deepseek-chat")
+            compare(channels[1].kind, "deepSeek")
+            compare(backend.currentChannelId(), before)
+            verify(!part(card(view, 1), "currentBadge").visible)
+        }
+
+        function test_sheetCancelsWithEscAndStartsOverEachTime() {
+            const view = makeView()
+            click(view, "newButton")
+            const sheet = part(view, "addSheet")
+            tryCompare(sheet, "opened", true)
+            const form = part(view, "addForm")
+            type(part(form, "newNameField"), "草稿")
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            compare(backend.storedChannels().length, 1)
+
+            click(view, "newButton")
+            tryCompare(sheet, "opened", true)
+            compare(form.name, "")
+            mouseClick(part(form, "cancelButton"))
+            tryCompare(sheet, "visible", false)
+            compare(backend.storedChannels().length, 1)
+        }
+    }
+}

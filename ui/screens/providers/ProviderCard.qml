@@ -1,0 +1,263 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Korva
+
+// One channel, editable: its name, address, model and kind, saved together;
+// the current badge or the control that makes it current; its key, shown
+// only masked; and, where allowed, its removal. The fields start from the
+// stored channel and start over whenever the stored channel changes.
+Rectangle {
+    id: card
+
+    property string providerId
+    property string storedName
+    property string storedBaseURL
+    property string storedModel
+    property string storedKind
+    property bool isCurrent: false
+    property bool canDelete: false
+    property ProviderKeychain keychain
+    // Whether the settings hold a key this channel could take over.
+    property bool legacyKeyAvailable: false
+    // Copies the settings' key into this channel's key; true when it did.
+    property var adoptLegacyKey: function () { return false }
+
+    // The card's view state.
+    readonly property alias editedName: nameField.text
+    readonly property alias editedBaseURL: baseField.text
+    readonly property alias editedModel: modelField.text
+    readonly property alias editedKind: kindChips.kind
+    property alias keyInput: keyField.text
+    property string keyMask: "未配置"
+    property bool hasStoredKey: false
+
+    signal save(string name, string baseURL, string model, string kind)
+    signal select()
+    signal remove()
+
+    Layout.fillWidth: true
+    implicitHeight: column.implicitHeight + 30
+    color: Theme.surface
+    radius: Theme.radius
+
+    function takeRecord() {
+        nameField.text = storedName
+        baseField.text = storedBaseURL
+        modelField.text = storedModel
+        kindChips.kind = storedKind
+        refreshKey()
+    }
+
+    function refreshKey() {
+        if (!keychain || providerId === "") {
+            keyMask = "未配置"
+            hasStoredKey = false
+            return
+        }
+        keyMask = keychain.maskedKey(providerId)
+        hasStoredKey = keychain.hasKey(providerId)
+    }
+
+    // An emptied name keeps the stored one, and the field shows it again.
+    function commit() {
+        const trimmed = nameField.text.trim()
+        const savedName = trimmed !== "" ? trimmed : storedName
+        save(savedName, baseField.text.trim(), modelField.text.trim(), kindChips.kind)
+        nameField.text = savedName
+    }
+
+    function storeKey() {
+        keychain.setKey(keyField.text, providerId)
+        keyField.text = ""
+        refreshKey()
+    }
+
+    function clearKey() {
+        keychain.removeKey(providerId)
+        keyMask = "未配置"
+        hasStoredKey = false
+    }
+
+    function takeLegacyKey() {
+        if (adoptLegacyKey())
+            refreshKey()
+    }
+
+    Component.onCompleted: takeRecord()
+    onStoredNameChanged: takeRecord()
+    onStoredBaseURLChanged: takeRecord()
+    onStoredModelChanged: takeRecord()
+    onStoredKindChanged: takeRecord()
+    onProviderIdChanged: takeRecord()
+    onKeychainChanged: refreshKey()
+
+    ColumnLayout {
+        id: column
+        x: 15
+        y: 15
+        width: card.width - 30
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Text {
+                objectName: "cardTitle"
+                Layout.fillWidth: true
+                text: nameField.text !== "" ? nameField.text : card.storedName
+                color: Theme.ink
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+            Rectangle {
+                objectName: "currentBadge"
+                visible: card.isCurrent
+                implicitWidth: badgeText.implicitWidth + 16
+                implicitHeight: badgeText.implicitHeight + 6
+                radius: height / 2
+                color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18)
+
+                Text {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    text: "当前"
+                    color: Theme.accent
+                    font.pointSize: Theme.pt(10.5)
+                    font.weight: Font.DemiBold
+                }
+            }
+            ToolTextButton {
+                objectName: "selectButton"
+                visible: !card.isCurrent
+                title: "设为当前"
+                fontSize: 12
+                onClicked: card.select()
+            }
+        }
+
+        ProviderField {
+            id: nameField
+            objectName: "nameField"
+            label: "显示名"
+        }
+        ProviderField {
+            id: baseField
+            objectName: "baseURLField"
+            label: "Base URL"
+        }
+        ProviderField {
+            id: modelField
+            objectName: "modelField"
+            label: "模型"
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+
+            ProviderKindChips {
+                id: kindChips
+                objectName: "kindChips"
+                fontSize: 12
+            }
+            Item { Layout.fillWidth: true }
+            ToolTextButton {
+                objectName: "saveButton"
+                title: "保存"
+                fontSize: 12.5
+                fontWeight: Font.DemiBold
+                onClicked: card.commit()
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.line
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Text {
+                text: "API Key"
+                color: Theme.faint
+                font.pointSize: Theme.pt(11.5)
+            }
+            TextEdit {
+                objectName: "keyMask"
+                Layout.fillWidth: true
+                text: card.keyMask
+                readOnly: true
+                selectByMouse: true
+                color: Theme.dim
+                selectionColor: Theme.accent
+                font.pointSize: Theme.pt(11.5)
+                font.family: Theme.monoFontFamily
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            TextField {
+                id: keyField
+                objectName: "keyInput"
+                Layout.fillWidth: true
+                placeholderText: "粘贴 Key"
+                echoMode: TextInput.Password
+                padding: 9
+                color: Theme.ink
+                placeholderTextColor: Theme.faint
+                font.pixelSize: 13
+                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                background: Rectangle {
+                    color: Theme.surface2
+                    radius: 9
+                    border.width: keyField.activeFocus ? 1 : 0
+                    border.color: Theme.accent
+                }
+                onAccepted: card.storeKey()
+            }
+            ToolTextButton {
+                objectName: "storeKeyButton"
+                title: "存"
+                fontSize: 12.5
+                fontWeight: Font.DemiBold
+                onClicked: card.storeKey()
+            }
+            ToolTextButton {
+                objectName: "clearKeyButton"
+                visible: card.hasStoredKey
+                title: "清除"
+                tint: Theme.danger
+                fontSize: 12.5
+                onClicked: card.clearKey()
+            }
+        }
+
+        ToolTextButton {
+            objectName: "adoptKeyButton"
+            visible: card.legacyKeyAvailable && !card.hasStoredKey
+            title: "沿用「设置」里的 Key"
+            tint: Theme.dim
+            fontSize: 11.5
+            fontWeight: Font.Normal
+            onClicked: card.takeLegacyKey()
+        }
+
+        ToolTextButton {
+            objectName: "deleteButton"
+            visible: card.canDelete
+            title: "删除这个通道"
+            tint: Theme.danger
+            fontSize: 12
+            onClicked: card.remove()
+        }
+    }
+}
