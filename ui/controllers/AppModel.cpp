@@ -103,6 +103,7 @@ void AppModel::bootstrap()
     }
     setSettings(settings);
     refreshMaskedKey();
+    refreshKeychainStatus();
     if (!m_isBootstrapped) {
         m_isBootstrapped = true;
         emit isBootstrappedChanged();
@@ -431,6 +432,7 @@ void AppModel::setAPIKey(const QString &key)
 {
     m_store->setAPIKey(key);
     refreshMaskedKey();
+    refreshKeychainStatus();
 }
 
 void AppModel::refreshMaskedKey()
@@ -440,6 +442,15 @@ void AppModel::refreshMaskedKey()
         return;
     m_apiKeyMasked = masked;
     emit apiKeyMaskedChanged();
+}
+
+void AppModel::refreshKeychainStatus()
+{
+    const platform::KeychainAvailability status = m_store->keychainAvailability();
+    if (status.available == m_keychain.available && status.reason == m_keychain.reason)
+        return;
+    m_keychain = status;
+    emit keychainStatusChanged();
 }
 
 void AppModel::chooseProvider(const Provider &provider)

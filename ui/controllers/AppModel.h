@@ -3,6 +3,7 @@
 #include "AttachmentDraft.h"
 #include "ProviderStore.h"
 
+#include "platform/Keychain.h"
 #include "records/AppSettings.h"
 #include "records/Attachment.h"
 #include "records/Attachments.h"
@@ -68,6 +69,10 @@ class AppModel : public QObject
     // "" when there is nothing to show.
     Q_PROPERTY(QString errorText READ errorText WRITE setErrorText NOTIFY errorTextChanged)
     Q_PROPERTY(QString apiKeyMasked READ apiKeyMasked NOTIFY apiKeyMaskedChanged)
+    // Whether the default key can be kept at all, and if not, why ("" when
+    // unknown); looked at on loading and on every key change.
+    Q_PROPERTY(bool keychainAvailable READ keychainAvailable NOTIFY keychainStatusChanged)
+    Q_PROPERTY(QString keychainReason READ keychainReason NOTIFY keychainStatusChanged)
     Q_PROPERTY(QString pendingSystem READ pendingSystem WRITE setPendingSystem NOTIFY pendingSystemChanged)
     Q_PROPERTY(bool isBootstrapped READ isBootstrapped NOTIFY isBootstrappedChanged)
 
@@ -114,6 +119,8 @@ public:
     const QString &errorText() const { return m_errorText; }
     void setErrorText(const QString &text);
     const QString &apiKeyMasked() const { return m_apiKeyMasked; }
+    bool keychainAvailable() const { return m_keychain.available; }
+    const QString &keychainReason() const { return m_keychain.reason; }
     const QString &pendingSystem() const { return m_pendingSystem; }
     void setPendingSystem(const QString &text);
     bool isBootstrapped() const { return m_isBootstrapped; }
@@ -195,6 +202,7 @@ signals:
     void isStreamingChanged();
     void errorTextChanged();
     void apiKeyMaskedChanged();
+    void keychainStatusChanged();
     void pendingSystemChanged();
     void isBootstrappedChanged();
     void settingsChanged();
@@ -250,6 +258,7 @@ private:
 
     void setStreaming(bool streaming);
     void refreshMaskedKey();
+    void refreshKeychainStatus();
 
     // Adds the empty answer to the conversation at `row` and asks for it
     // with `history`.
@@ -275,6 +284,7 @@ private:
     bool m_isStreaming = false;
     QString m_errorText;
     QString m_apiKeyMasked = QStringLiteral("未配置");
+    platform::KeychainAvailability m_keychain{true, {}};
     QString m_pendingSystem;
     bool m_isBootstrapped = false;
 

@@ -183,4 +183,15 @@ QVariantList ChatTestBackend::sessionModes() const
     return modes;
 }
 
+QString ChatTestBackend::appFolder() const
+{
+    return m_worlds.empty() ? QString() : m_worlds.back()->folder;
+}
+
+void ChatTestBackend::setKeychainUnavailable(const QString &reason)
+{
+    if (!m_worlds.empty())
+        m_worlds.back()->keychain->setUnavailable(reason);
+}
+
 } // namespace korva::test

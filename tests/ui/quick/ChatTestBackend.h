@@ -64,6 +64,11 @@ public:
     // The modes of the latest model's conversations, in order.
     Q_INVOKABLE QVariantList sessionModes() const;
 
+    // The latest model's app folder.
+    Q_INVOKABLE QString appFolder() const;
+    // The latest model's keychain stops keeping keys ("" for no known reason).
+    Q_INVOKABLE void setKeychainUnavailable(const QString &reason);
+
 protected:
     // The fake model service every model of this backend talks to.
     FakeModelServer &server() { return m_server; }

@@ -96,14 +96,24 @@ Item {
     }
     Component {
         id: libraryScreen
-        PlaceholderPage { title: "会话" }
+        LibraryView {
+            objectName: "libraryView"
+            model: root.model
+        }
     }
     Component {
         id: moreScreen
-        PlaceholderPage { title: "资料" }
+        MoreView {
+            objectName: "moreView"
+            model: root.model
+            selectHandler: providerId => root.chooseChannel(providerId)
+        }
     }
     Component {
         id: settingsScreen
-        PlaceholderPage { title: "设置" }
+        SettingsView {
+            objectName: "settingsView"
+            model: root.model
+        }
     }
 }

@@ -1,0 +1,163 @@
+import QtQuick
+import QtTest
+import Korva
+
+// The session list over a real app model: which row is current, the row
+// texts, deleting by swipe and by key, new conversations and the export.
+Item {
+    id: root
+    width: 480
+    height: 860
+
+    Component {
+        id: libraryComponent
+        LibraryView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "LibraryView"
+        when: windowShown
+
+        // The model's own two ("新会话" current, "另一个会话") behind these.
+        function makeLibrary(specs) {
+            const model = backend.newModel()
+            backend.addSessions(model, specs || [
+                { title: "周报", mode: "deep", messages: 3, updated: "2026-03-14 09:05" },
+                { title: "采访提纲", mode: "expert", messages: 0, updated: "2026-11-02 23:40" }
+            ])
+            const view = createTemporaryObject(libraryComponent, root, { model: model })
+            verify(view)
+            waitForRendering(view)
+            return view
+        }
+
+        function row(view, index) {
+            const item = findChild(view.sessionList, "sessionRow" + index)
+            verify(item, "row " + index)
+            return item
+        }
+
+        function titles(view) {
+            const list = []
+            for (let i = 0; i < view.sessionList.count; ++i)
+                list.push(row(view, i).title)
+            return list
+        }
+
+        function boldRows(view) {
+            const list = []
+            for (let i = 0; i < view.sessionList.count; ++i) {
+                if (findChild(row(view, i), "rowTitle").font.weight === Font.DemiBold)
+                    list.push(i)
+            }
+            return list
+        }
+
+        function test_rowsAndCurrent() {
+            const view = makeLibrary()
+            compare(titles(view), ["周报", "采访提纲", "新会话", "另一个会话"])
+            compare(findChild(row(view, 0), "rowDetail").text, "深度思考 · 3 条 · 03-14 09:05")
+            compare(findChild(row(view, 1), "rowDetail").text, "专家 · 0 条 · 11-02 23:40")
+            compare(boldRows(view), [0])
+
+            mouseClick(row(view, 3))
+            compare(view.model.currentIndex, 3)
+            compare(view.model.currentTitle, "另一个会话")
+            compare(boldRows(view), [3])
+
+            // The arrow keys move the current conversation too.
+            view.sessionList.forceActiveFocus()
+            keyClick(Qt.Key_Up)
+            compare(view.model.currentIndex, 2)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            compare(view.model.currentIndex, 0)
+            compare(boldRows(view), [0])
+        }
+
+        function test_swipeToDelete() {
+            const view = makeLibrary()
+            mouseClick(row(view, 2))
+            const doomed = row(view, 1)
+            mouseDrag(doomed, doomed.width - 20, doomed.height / 2, -200, 0)
+            tryVerify(() => doomed.swipe.position <= -1 + 1e-6, 2000)
+            const action = findChild(doomed, "deleteAction")
+            verify(action && action.visible)
+            mouseClick(action)
+            tryCompare(view.sessionList, "count", 3)
+            compare(titles(view), ["周报", "新会话", "另一个会话"])
+            compare(backend.storedTitles(), ["周报", "新会话", "另一个会话"])
+            // The index stays where it was, so the next one down is current.
+            compare(view.model.currentIndex, 2)
+            compare(view.model.currentTitle, "另一个会话")
+        }
+
+        function test_swipedRowClickClosesInsteadOfOpening() {
+            const view = makeLibrary()
+            const swiped = row(view, 2)
+            mouseDrag(swiped, swiped.width - 20, swiped.height / 2, -200, 0)
+            tryVerify(() => swiped.swipe.position <= -1 + 1e-6, 2000)
+            mouseClick(swiped, 30, swiped.height / 2)
+            tryCompare(swiped.swipe, "position", 0)
+            compare(view.model.currentIndex, 0)
+            compare(view.sessionList.count, 4)
+        }
+
+        function test_deleteKeyKeepsOneConversation() {
+            const view = makeLibrary()
+            mouseClick(row(view, 1))
+            keyClick(Qt.Key_Delete)
+            compare(titles(view), ["周报", "新会话", "另一个会话"])
+            compare(view.model.currentIndex, 1)
+            compare(boldRows(view), [1])
+
+            for (let left = 3; left > 0; --left)
+                keyClick(Qt.Key_Delete)
+            // The last one removed leaves a fresh, empty conversation.
+            compare(view.sessionList.count, 1)
+            compare(titles(view), ["新会话"])
+            compare(findChild(row(view, 0), "rowDetail").text.indexOf("普通 · 0 条 · "), 0)
+            compare(view.model.currentIndex, 0)
+            compare(backend.storedTitles(), ["新会话"])
+        }
+
+        function test_newConversation() {
+            const view = makeLibrary()
+            mouseClick(row(view, 2))
+            mouseClick(findChild(view, "newSessionButton"))
+            compare(view.sessionList.count, 5)
+            compare(view.model.currentIndex, 0)
+            compare(row(view, 0).title, "新会话")
+            compare(boldRows(view), [0])
+            compare(backend.storedTitles().length, 5)
+        }
+
+        function test_exportCurrent() {
+            backend.blockDocuments(false)
+            const view = makeLibrary()
+            const message = findChild(view, "exportMessage")
+            verify(!message.visible)
+            const button = findChild(view, "exportButton")
+            verify(button.visible)
+
+            mouseClick(button)
+            compare(message.text, "已导出到「文档」文件夹：周报.md")
+            verify(message.visible)
+            compare(backend.readDocument("周报.md").split("\n")[0], "# 周报")
+
+            // A second export replaces the message.
+            mouseClick(row(view, 1))
+            mouseClick(button)
+            compare(message.text, "已导出到「文档」文件夹：采访提纲.md")
+
+            backend.blockDocuments(true)
+            mouseClick(button)
+            verify(message.text.startsWith("导出失败："), message.text)
+            verify(message.text.length > "导出失败：".length)
+            backend.blockDocuments(false)
+        }
+    }
+}

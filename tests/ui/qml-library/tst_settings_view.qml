@@ -1,0 +1,234 @@
+import QtQuick
+import QtTest
+import Korva
+
+// The settings screen over a real app model: what is saved when, the key
+// line, the keychain warning and the connection test.
+Item {
+    id: root
+    width: 480
+    height: 860
+
+    Component {
+        id: settingsComponent
+        SettingsView {
+            anchors.fill: parent
+        }
+    }
+
+    TestCase {
+        name: "SettingsView"
+        when: windowShown
+
+        // Text keeps its colour in 8 bits a channel.
+        function sameColor(a, b) {
+            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
+                && Math.abs(a.b - b.b) < 0.003 && Math.abs(a.a - b.a) < 0.003
+        }
+
+        function makeSettings(withKey) {
+            const model = backend.newModel([], "normal", withKey === undefined ? true : withKey)
+            const view = createTemporaryObject(settingsComponent, root, { model: model })
+            verify(view)
+            waitForRendering(view)
+            return view
+        }
+
+        function part(view, name) {
+            const item = findChild(view, name)
+            verify(item, name)
+            return item
+        }
+
+        // Replaces a field's text by typing, as the user would.
+        function retype(input, text) {
+            mouseClick(input)
+            input.selectAll()
+            keyClick(Qt.Key_Delete)
+            for (let i = 0; i < text.length; ++i)
+                keyClick(text[i])
+        }
+
+        function scrollTo(view, item) {
+            const scroller = part(view, "settingsScroller")
+            const y = item.mapToItem(scroller.contentItem, 0, 0).y
+            scroller.contentY = Math.max(0, Math.min(y - 40, scroller.contentHeight - scroller.height))
+            waitForRendering(view)
+        }
+
+        function test_channelFieldSavesOnReturn() {
+            const view = makeSettings()
+            const name = part(view, "nameField").field
+            const before = backend.storedSettings().name
+            retype(name, "Home")
+            compare(view.model.providerName, "Home")
+            compare(backend.storedSettings().name, before)
+            keyClick(Qt.Key_Return)
+            compare(backend.storedSettings().name, "Home")
+
+            retype(part(view, "modelField").field, "m-2")
+            keyClick(Qt.Key_Enter)
+            compare(backend.storedSettings().model, "m-2")
+        }
+
+        function test_typedFieldGoesOutWithTheNextSliderSave() {
+            const view = makeSettings()
+            retype(part(view, "baseUrlField").field, "http://h:1")
+            verify(backend.storedSettings().baseURL !== "http://h:1")
+            const slider = part(view, "temperatureSlider")
+            slider.forceActiveFocus()
+            keyClick(Qt.Key_Right)
+            const stored = backend.storedSettings()
+            compare(stored.baseURL, "http://h:1")
+            compare(stored.temperature, 0.9)
+        }
+
+        function test_temperatureSlider() {
+            const view = makeSettings()
+            const slider = part(view, "temperatureSlider")
+            const label = part(view, "temperatureValue")
+            compare(label.text, "0.8")
+            slider.forceActiveFocus()
+            for (let i = 0; i < 10; ++i)
+                keyClick(Qt.Key_Right)
+            compare(view.model.temperature, 1.5)
+            compare(label.text, "1.5")
+            compare(backend.storedSettings().temperature, 1.5)
+            for (let i = 0; i < 20; ++i)
+                keyClick(Qt.Key_Left)
+            compare(view.model.temperature, 0)
+            compare(label.text, "0.0")
+            compare(backend.storedSettings().temperature, 0)
+
+            // Anywhere on the track lands on a tenth.
+            for (const at of [0.13, 0.37, 0.52, 0.91]) {
+                mouseClick(slider, slider.leftPadding + at * slider.availableWidth, slider.height / 2)
+                const value = view.model.temperature
+                verify(value >= 0 && value <= 1.5, value)
+                compare(Math.round(value * 10) / 10, value)
+                compare(label.text, value.toFixed(1))
+                compare(backend.storedSettings().temperature, value)
+            }
+        }
+
+        function test_tokenStepper_data() {
+            return [
+                { tag: "up", from: 2048, button: "stepUp", to: 2304 },
+                { tag: "down", from: 2048, button: "stepDown", to: 1792 },
+                { tag: "up to the top", from: 7936, button: "stepUp", to: 8192 },
+                { tag: "down to the bottom", from: 512, button: "stepDown", to: 256 },
+                { tag: "stops at the top", from: 8192, button: "stepUp", to: 8192 },
+                { tag: "stops at the bottom", from: 256, button: "stepDown", to: 256 },
+                { tag: "off the grid, up", from: 1000, button: "stepUp", to: 1256 },
+                { tag: "near the top", from: 8000, button: "stepUp", to: 8192 }
+            ]
+        }
+
+        function test_tokenStepper(data) {
+            const view = makeSettings()
+            view.model.maxTokens = data.from
+            view.model.saveSettings()
+            const stepper = part(view, "maxTokensStepper")
+            scrollTo(view, stepper)
+            const button = part(stepper, data.button)
+            compare(button.enabled, data.from !== (data.button === "stepUp" ? 8192 : 256))
+            mouseClick(button)
+            compare(view.model.maxTokens, data.to)
+            compare(part(view, "maxTokensValue").text, String(data.to))
+            compare(backend.storedSettings().maxTokens, data.to)
+            compare(button.enabled, data.to !== (data.button === "stepUp" ? 8192 : 256))
+        }
+
+        function test_keySaveAndClear() {
+            const view = makeSettings()
+            const line = part(view, "maskedKey")
+            const field = part(view, "keyField")
+            compare(line.text, "当前：sk-t••••0000")
+            verify(!part(view, "keychainProblem").visible)
+
+            retype(field, "sk-new-key-12345678")
+            mouseClick(part(view, "saveKeyButton"))
+            compare(line.text, "当前：sk-n••••5678")
+            compare(field.text, "")
+            compare(view.keyInput, "")
+
+            // Clearing keeps what is typed.
+            retype(field, "abc")
+            mouseClick(part(view, "clearKeyButton"))
+            compare(line.text, "当前：未配置")
+            compare(field.text, "abc")
+
+            retype(field, "short")
+            keyClick(Qt.Key_Return)
+            compare(line.text, "当前：•••••")
+
+            // Saving an empty field deletes the key.
+            mouseClick(part(view, "saveKeyButton"))
+            compare(line.text, "当前：未配置")
+        }
+
+        function test_keychainUnavailable_data() {
+            return [
+                { tag: "with reason", reason: "找不到系统 Keychain 服务",
+                  text: "系统钥匙环不可用，Key 无法保存：找不到系统 Keychain 服务" },
+                { tag: "without reason", reason: "", text: "系统钥匙环不可用，Key 无法保存" }
+            ]
+        }
+
+        function test_keychainUnavailable(data) {
+            const view = makeSettings()
+            const problem = part(view, "keychainProblem")
+            verify(!problem.visible)
+            backend.setKeychainUnavailable(data.reason)
+            retype(part(view, "keyField"), "sk-cannot-be-kept")
+            mouseClick(part(view, "saveKeyButton"))
+            verify(problem.visible)
+            compare(problem.text, data.text)
+            verify(sameColor(problem.color, Theme.danger))
+            compare(part(view, "maskedKey").text, "当前：未配置")
+            // It sits right under the key line.
+            tryVerify(() => problem.y > part(view, "maskedKey").y
+                            && problem.y < part(view, "keyField").y)
+        }
+
+        function test_connectionTest_data() {
+            return [
+                { tag: "no key", withKey: false, reply: "none",
+                  text: "先填 API Key", ok: false },
+                { tag: "models", withKey: true, reply: "models", models: ["x", "y", "z", "w"],
+                  text: "连通正常，可用模型 4 个：x、y、z", ok: true },
+                { tag: "empty list", withKey: true, reply: "models", models: [],
+                  text: "连通正常（没返回模型列表）", ok: true },
+                { tag: "refused", withKey: true, reply: "failure", ok: false }
+            ]
+        }
+
+        function test_connectionTest(data) {
+            const view = makeSettings(data.withKey)
+            view.model.providerBaseURL = backend.listingServerUrl()
+            if (data.reply === "models")
+                backend.enqueueModelList(data.models)
+            else if (data.reply === "failure")
+                backend.enqueueListingFailure(401)
+            const button = part(view, "testButton")
+            const result = part(view, "testResult")
+            verify(!result.visible)
+            compare(button.title, "测试连通性")
+            mouseClick(button)
+            compare(button.title, "测试中…")
+            tryCompare(button, "title", "测试连通性", 5000)
+            verify(result.visible)
+            if (data.text !== undefined)
+                compare(result.text, data.text)
+            else
+                verify(result.text.length > 0 && result.text.indexOf("正常") < 0, result.text)
+            verify(sameColor(result.color, data.ok ? Theme.ok : Theme.danger))
+        }
+
+        function test_about() {
+            const view = makeSettings()
+            compare(part(view, "versionLine").text, "Korva 桌面版 · 0.1.0")
+            compare(part(view, "privacyNote").text, "对话与历史只在本机，请求直连你配置的接口。")
+        }
+    }
+}
