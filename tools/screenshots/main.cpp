@@ -2,6 +2,7 @@
 // sample data, and writes one PNG per screen.
 // Usage: korva-screenshots [output folder]   (default: build/screenshots)
 
+#include "LibraryShots.h"
 #include "SampleData.h"
 #include "ShotWindow.h"
 
@@ -30,6 +31,7 @@
 
 using namespace korva;
 using korva::tools::SampleData;
+using korva::tools::shootLibraryScreens;
 using korva::tools::ShotWindow;
 
 namespace {
@@ -213,13 +215,8 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
     }
     shoot(QStringLiteral("07-chat-draft"));
 
-    // The other tabs.
-    const QStringList tabNames = {QStringLiteral("write"), QStringLiteral("library"),
-                                  QStringLiteral("more"), QStringLiteral("settings")};
-    for (int tab = 1; tab <= 4; ++tab) {
-        tabs->setProperty("tab", tab);
-        shoot(QStringLiteral("%1-tab-%2").arg(tab + 7, 2, 10, QLatin1Char('0')).arg(tabNames[tab - 1]));
-    }
+    // The session list, the More screen and the settings.
+    ok = shootLibraryScreens(engine, main, model, server, outDir) && ok;
     tabs->setProperty("tab", 0);
 
     // The smallest window keeps the same layout.

@@ -1,0 +1,160 @@
+#include "LibraryShots.h"
+
+#include "ShotWindow.h"
+
+#include "AppModel.h"
+#include "DocumentsExport.h"
+#include "FakeModelServer.h"
+#include "ProviderStore.h"
+
+#include "platform/InMemoryKeychain.h"
+#include "records/Store.h"
+#include "usage/UsageStore.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace korva::tools {
+
+namespace {
+
+const QByteArray tabsWindowQml = R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Korva
+ApplicationWindow {
+    required property AppModel appModel
+    width: 480; height: 860; visible: true; color: Theme.bg
+    MainTabView { objectName: "tabs"; anchors.fill: parent; model: appModel }
+}
+)";
+
+// The three tabs of one window, each at full and at the smallest size.
+class TabShooter
+{
+public:
+    TabShooter(ShotWindow &window, QString outDir)
+        : m_window(window), m_outDir(std::move(outDir))
+    {
+    }
+
+    QObject *show(int tab)
+    {
+        if (QObject *tabs = m_window.find(QStringLiteral("tabs")))
+            tabs->setProperty("tab", tab);
+        ShotWindow::settle(300);
+        return m_window.find(tab == 2   ? QStringLiteral("libraryView")
+                             : tab == 3 ? QStringLiteral("moreView")
+                                        : QStringLiteral("settingsView"));
+    }
+
+    void shoot(const QString &name, int settleMs = 400)
+    {
+        ShotWindow::settle(settleMs);
+        m_ok = m_window.save(m_outDir, name) && m_ok;
+    }
+
+    void shootSmall(const QString &name)
+    {
+        m_window.window()->resize(380, 600);
+        shoot(name + QStringLiteral("-small"));
+        m_window.window()->resize(480, 860);
+        ShotWindow::settle(100);
+    }
+
+    bool ok() const { return m_ok; }
+
+private:
+    ShotWindow &m_window;
+    QString m_outDir;
+    bool m_ok = true;
+};
+
+// Opens the More screen's entry at `index`.
+void openMoreEntry(QObject *more, int index)
+{
+    if (more)
+        QMetaObject::invokeMethod(more, "open", Q_ARG(QVariant, index));
+}
+
+} // namespace
+
+bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
+                         test::FakeModelServer &server, const QString &outDir)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return false;
+    if (QCoreApplication::applicationVersion().isEmpty())
+        QCoreApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
+
+    TabShooter filled(main, outDir);
+
+    // The list with the second conversation current and a finished export
+    // (written into the scratch folder, not the user's Documents).
+    model.setCurrentIndex(1);
+    if (QObject *library = filled.show(2)) {
+        const QString message = DocumentsExport::exportSession(model.current(), scratch.path());
+        library->setProperty("exportMessage", message);
+    }
+    filled.shoot(QStringLiteral("20-library"));
+    filled.shootSmall(QStringLiteral("20-library"));
+
+    QObject *more = filled.show(3);
+    filled.shoot(QStringLiteral("22-more"));
+    filled.shootSmall(QStringLiteral("22-more"));
+    openMoreEntry(more, 5);
+    filled.shoot(QStringLiteral("23-more-page"), 700);
+    if (more)
+        QMetaObject::invokeMethod(more, "goBack");
+
+    // The settings with a connection test that listed the sample models.
+    server.enqueue(test::FakeReply::modelList(
+        {QStringLiteral("sample-chat"), QStringLiteral("sample-reasoner"),
+         QStringLiteral("sample-coder"), QStringLiteral("sample-lite")}));
+    if (QObject *settings = filled.show(4))
+        QMetaObject::invokeMethod(settings, "testConnection");
+    filled.shoot(QStringLiteral("24-settings"), 800);
+    filled.shootSmall(QStringLiteral("24-settings"));
+    // Its lower half, down to the note about the app.
+    if (QObject *scroller = main.find(QStringLiteral("settingsScroller"))) {
+        const qreal end = scroller->property("contentHeight").toReal()
+                          - scroller->property("height").toReal();
+        scroller->setProperty("contentY", std::max<qreal>(0, end));
+    }
+    filled.shoot(QStringLiteral("24-settings-end"));
+    filled.show(0);
+
+    // A first start: one empty conversation, no key, and a keychain that
+    // cannot keep one.
+    auto keychain = std::make_shared<platform::InMemoryKeychain>();
+    keychain->setUnavailable(QStringLiteral("找不到系统 Keychain 服务（Secret Service）"));
+    const QString folder = scratch.filePath(QStringLiteral("empty"));
+    Store store(keychain, folder);
+    ProviderStore providers(keychain, folder);
+    UsageStore usage(folder);
+    QNetworkAccessManager network;
+    AppModel fresh(AppModelServices{&store, &providers, &usage, &network});
+    fresh.bootstrap();
+
+    ShotWindow emptyWindow(engine, tabsWindowQml,
+                           {{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&fresh)}});
+    if (!emptyWindow.isValid())
+        return false;
+    TabShooter empty(emptyWindow, outDir);
+    empty.show(2);
+    empty.shoot(QStringLiteral("21-library-empty"));
+    if (QObject *settings = empty.show(4))
+        QMetaObject::invokeMethod(settings, "testConnection");
+    empty.shoot(QStringLiteral("25-settings-empty"), 500);
+    empty.shootSmall(QStringLiteral("25-settings-empty"));
+
+    return filled.ok() && empty.ok();
+}
+
+} // namespace korva::tools
