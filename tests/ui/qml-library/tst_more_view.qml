@@ -16,6 +16,13 @@ Item {
         }
     }
 
+    Component {
+        id: sheetComponent
+        Sheet {
+            Text { text: "面板" }
+        }
+    }
+
     TestCase {
         name: "MoreView"
         when: windowShown
@@ -103,6 +110,21 @@ Item {
 
             // Esc on the list itself leaves it as it is.
             keyClick(Qt.Key_Escape)
+            compare(more.stack.depth, 1)
+        }
+
+        // A page's open sheet takes Esc first; the next Esc goes back.
+        function test_escapeClosesASheetBeforeGoingBack() {
+            const more = makeMore()
+            const page = open(more, 1)
+            const sheet = createTemporaryObject(sheetComponent, page)
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+            compare(more.stack.depth, 2)
+            keyClick(Qt.Key_Escape)
+            tryCompare(more.stack, "busy", false)
             compare(more.stack.depth, 1)
         }
 
