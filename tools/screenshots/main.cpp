@@ -5,6 +5,7 @@
 #include "LibraryShots.h"
 #include "SampleData.h"
 #include "ShotWindow.h"
+#include "ToolsShots.h"
 
 #include "AppModel.h"
 #include "AttachmentDraft.h"
@@ -248,6 +249,9 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
     }
     ShotWindow::settle(300);
     ok = readAloud.save(outDir, QStringLiteral("12-read-aloud")) && ok;
+
+    // The channels, usage, export and import screens.
+    ok = tools::shootToolScreens(engine, outDir) && ok;
 
     return ok ? 0 : 1;
 }

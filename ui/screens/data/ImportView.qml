@@ -105,8 +105,8 @@ Rectangle {
                     }
                     Text {
                         objectName: "pickedName"
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        // A long name gives way in its middle, leaving room for the format.
+                        Layout.maximumWidth: Math.max(80, parent.width * 0.6)
                         text: importStore.pickedName
                         color: Theme.ink
                         font.pointSize: Theme.pt(12.5)
@@ -153,12 +153,16 @@ Rectangle {
                     visible: (root.summary.importedCount || 0) > 0
                     spacing: 4
 
+                    // A fixed number of lines, filled in place, so a new preview
+                    // never rebuilds them in the middle of a layout pass.
                     Repeater {
-                        model: root.summary.firstImported || []
+                        model: 5
                         Text {
-                            required property var modelData
+                            required property int index
+                            readonly property var entry: (root.summary.firstImported || [])[index]
                             Layout.fillWidth: true
-                            text: "· " + modelData.title + "（" + modelData.messageCount + " 条）"
+                            visible: entry !== undefined
+                            text: entry ? "· " + entry.title + "（" + entry.messageCount + " 条）" : ""
                             color: Theme.dim
                             font.pointSize: Theme.pt(11.5)
                             elide: Text.ElideRight

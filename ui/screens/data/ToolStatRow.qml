@@ -17,13 +17,15 @@ RowLayout {
 
     spacing: 0
 
+    // Counted, not listed: new figures change the cells' texts in place
+    // instead of rebuilding the cells in the middle of a layout pass.
     Repeater {
-        model: stats.entries
+        model: stats.entries.length
 
         RowLayout {
             id: cell
-            required property var modelData
             required property int index
+            readonly property var modelData: stats.entries[index] || ({ name: "", title: "", value: "" })
 
             Layout.fillWidth: true
             Layout.preferredWidth: 1
