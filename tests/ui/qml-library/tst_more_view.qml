@@ -113,6 +113,16 @@ Item {
             compare(more.stack.depth, 1)
         }
 
+        function test_returnOpensTheFocusedEntry() {
+            const more = makeMore()
+            const link = part(more, "moreLink3")
+            link.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            tryCompare(more.stack, "busy", false)
+            compare(more.stack.depth, 2)
+            compare(more.stack.currentItem.title, "用量")
+        }
+
         // A page's open sheet takes Esc first; the next Esc goes back.
         function test_escapeClosesASheetBeforeGoingBack() {
             const more = makeMore()

@@ -26,6 +26,9 @@ AbstractButton {
 
     contentItem: Item {}
 
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
     RowLayout {
         id: row
         anchors.fill: parent
