@@ -92,7 +92,10 @@ Item {
     }
     Component {
         id: writeScreen
-        PlaceholderPage { title: "写作" }
+        WriteView {
+            objectName: "writeView"
+            model: root.model
+        }
     }
     Component {
         id: libraryScreen
