@@ -36,6 +36,7 @@ Item {
         // What the picker hands over when the user picks these files.
         function pick(view, urls) {
             part(view, "documentPicker").filesChosen(urls)
+            waitForRendering(view)
         }
 
         function cards(view) {
@@ -59,7 +60,11 @@ Item {
             compare(cards(view), ["introCard"])
             pick(view, [backend.writeImportFile("seven.json", 7)])
             compare(cards(view), ["previewCard"])
-            compare(part(view, "pickedName").text, "seven.json")
+            const name = part(view, "pickedName")
+            compare(name.text, "seven.json")
+            waitForRendering(view)
+            // The name arrives just after the card shows; it still gets its room.
+            compare(name.width, name.implicitWidth)
 
             const stats = {}
             for (const name of ["parsedSessions", "importable", "skippedDuplicates",

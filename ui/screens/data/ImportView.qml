@@ -94,19 +94,24 @@ Rectangle {
                 visible: importStore.hasSummary
                 spacing: 10
 
-                RowLayout {
+                // A positioner, not a layout: the name arrives just after the
+                // card shows, and a layout kept its first, empty width.
+                Row {
+                    id: pickedLine
                     Layout.fillWidth: true
                     spacing: 6
 
                     SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
                         name: "doc.text.magnifyingglass"
                         size: 13
                         color: Theme.accent
                     }
                     Text {
                         objectName: "pickedName"
+                        anchors.verticalCenter: parent.verticalCenter
                         // A long name gives way in its middle, leaving room for the format.
-                        Layout.maximumWidth: Math.max(80, parent.width * 0.6)
+                        width: Math.min(implicitWidth, Math.max(80, pickedLine.width * 0.6))
                         text: importStore.pickedName
                         color: Theme.ink
                         font.pointSize: Theme.pt(12.5)
@@ -115,11 +120,13 @@ Rectangle {
                     }
                     Text {
                         objectName: "formatLabel"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, Math.max(0, pickedLine.width - x))
                         text: root.summary.format || ""
                         color: Theme.faint
                         font.pointSize: Theme.pt(11.5)
+                        elide: Text.ElideRight
                     }
-                    Item { Layout.fillWidth: true }
                 }
 
                 ToolStatRow {
