@@ -5,6 +5,7 @@
 #include "LibraryShots.h"
 #include "SampleData.h"
 #include "ShotWindow.h"
+#include "WritingShots.h"
 #include "ToolsShots.h"
 
 #include "AppModel.h"
@@ -249,6 +250,9 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
     }
     ShotWindow::settle(300);
     ok = readAloud.save(outDir, QStringLiteral("12-read-aloud")) && ok;
+
+    // The write tab, the tavern, the persona cards and the memory notes.
+    ok = tools::shootWritingScreens(engine, model, server, outDir) && ok;
 
     // The channels, usage, export and import screens.
     ok = tools::shootToolScreens(engine, outDir) && ok;
