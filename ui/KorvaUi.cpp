@@ -24,8 +24,6 @@ void configureApplication()
         iconPaths << QStringLiteral("/usr/share/icons");
     QIcon::setThemeSearchPaths(iconPaths);
     QIcon::setThemeName(QStringLiteral("breeze"));
-    // The photo picker reads the chosen pictures' bytes with XMLHttpRequest.
-    qputenv("QML_XHR_ALLOW_FILE_READ", "1");
 }
 
 } // namespace korva::ui

@@ -4,6 +4,8 @@
 
 #include "platform/UuidText.h"
 
+#include <QFile>
+
 namespace korva {
 
 AttachmentDraft::AttachmentDraft(QObject *parent)
@@ -45,6 +47,20 @@ void AttachmentDraft::addImage(const QByteArray &data, const std::optional<QStri
 void AttachmentDraft::addImage(const QByteArray &data, const QString &name)
 {
     addImage(data, name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+}
+
+bool AttachmentDraft::addImageFile(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return false;
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (data.isEmpty())
+        return false;
+    addImage(data, std::nullopt);
+    return true;
 }
 
 void AttachmentDraft::addFile(const QUrl &url)

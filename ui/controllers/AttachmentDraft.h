@@ -49,6 +49,9 @@ public:
 
     void addImage(const QByteArray &data, const std::optional<QString> &name);
     Q_INVOKABLE void addImage(const QByteArray &data, const QString &name = QString());
+    // A picture picked on disk; false (and nothing added) when it cannot be
+    // read or is empty.
+    Q_INVOKABLE bool addImageFile(const QUrl &url);
     Q_INVOKABLE void addFile(const QUrl &url);
     Q_INVOKABLE void note(const QString &text);
     // Deletes the copies of this id and drops its items.

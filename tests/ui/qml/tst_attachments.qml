@@ -96,7 +96,6 @@ Item {
             for (let i = 0; i < 6; ++i)
                 urls.push(backend.writePicture("图" + i + ".png"))
             picker.takePhotos(urls)
-            tryVerify(() => !picker.loading, 5000)
             compare(picker.draft.count, 5)
             compare(picker.draft.errorText, "一次最多选 5 张图片，只取了前 5 张")
             verify(findChild(picker, "draftErrorText").visible)
@@ -109,13 +108,11 @@ Item {
             const picker = createTemporaryObject(pickerComponent, root)
             picker.takePhotos([backend.writePicture("一.png"), backend.missingFile("二.png"),
                                backend.writePicture("三.png")])
-            tryVerify(() => !picker.loading, 5000)
             compare(picker.draft.count, 2)
             // The third picture's success cleared the notice of the second.
             compare(picker.draft.errorText, "")
 
             picker.takePhotos([backend.writePicture("四.png"), backend.missingFile("五.png")])
-            tryVerify(() => !picker.loading, 5000)
             compare(picker.draft.count, 3)
             compare(picker.draft.errorText, "有一张图片读不出来，已跳过")
         }

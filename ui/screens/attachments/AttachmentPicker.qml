@@ -9,7 +9,6 @@ ColumnLayout {
     id: root
 
     required property AttachmentDraft draft
-    readonly property bool loading: photoPicker.loading
     readonly property alias photoDialog: photoPicker.dialog
     readonly property alias fileDialog: documentPicker.dialog
 
@@ -30,12 +29,6 @@ ColumnLayout {
             symbol: "folder"
             title: "文件"
             onClicked: documentPicker.open()
-        }
-        Spinner {
-            objectName: "loadingSpinner"
-            visible: root.loading
-            scale: 0.7
-            color: Theme.dim
         }
         Item { Layout.fillWidth: true }
         AbstractButton {
@@ -79,9 +72,11 @@ ColumnLayout {
     PhotoPicker {
         id: photoPicker
         visible: false
-        onPhotoLoaded: bytes => root.draft.addImage(bytes, "")
-        onPhotoFailed: root.draft.note("有一张图片读不出来，已跳过")
-        onFinished: dropped => {
+        onPhotosChosen: (urls, dropped) => {
+            for (const url of urls) {
+                if (!root.draft.addImageFile(url))
+                    root.draft.note("有一张图片读不出来，已跳过")
+            }
             if (dropped > 0)
                 root.draft.note("一次最多选 5 张图片，只取了前 5 张")
         }
