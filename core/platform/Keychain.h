@@ -17,7 +17,8 @@ inline QString appKeychainService()
 struct KeychainAvailability
 {
     bool available = false;
-    // Why not, in Chinese, for the settings screen; empty when available.
+    // Why not, in Chinese, for the settings screen, which adds what it means
+    // for the key; empty when available.
     QString reason;
 };
 

@@ -75,9 +75,9 @@ QString unavailableReason(QKeychain::Error error)
     switch (error) {
     case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-        return QStringLiteral("系统 Keychain 拒绝了访问，Key 无法读取或保存");
+        return QStringLiteral("系统 Keychain 拒绝了访问");
     default:
-        return QStringLiteral("找不到系统 Keychain 服务（Secret Service），Key 无法保存");
+        return QStringLiteral("找不到系统 Keychain 服务（Secret Service）");
     }
 }
 
