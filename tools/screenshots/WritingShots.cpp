@@ -18,6 +18,8 @@
 #include <QQuickWindow>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace korva::tools {
 
 namespace {
@@ -78,6 +80,19 @@ public:
         shoot(name);
         m_window->window()->resize(480, 860);
         ShotWindow::settle(100);
+    }
+
+    // Scrolls the scroll view of that name to its end.
+    void scrollToEnd(const QString &scrollName)
+    {
+        QObject *scroll = find(scrollName);
+        auto *flickable = scroll ? scroll->property("contentItem").value<QObject *>() : nullptr;
+        if (!flickable)
+            return;
+        ShotWindow::settle(100);
+        const qreal end = flickable->property("contentHeight").toReal()
+                          - flickable->property("height").toReal();
+        flickable->setProperty("contentY", std::max<qreal>(0, end));
     }
 
     bool ok() const { return m_ok; }
@@ -213,6 +228,7 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
         stage->togglePinned(entryId(3));
         stage->start(false);
     }
+    shots.scrollToEnd(QStringLiteral("tavernScroll"));
     shots.shoot(QStringLiteral("38-tavern-preview"));
     shots.shootSmall(QStringLiteral("39-tavern-small"));
     if (QObject *editor = shots.find(QStringLiteral("entryEditor")); editor && stage

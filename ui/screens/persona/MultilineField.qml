@@ -8,7 +8,7 @@ Rectangle {
     id: box
 
     property alias text: area.text
-    property alias placeholder: area.placeholderText
+    property string placeholder
     readonly property alias textArea: area
     property real fontSize: 14
     property real padding: 10
@@ -33,6 +33,18 @@ Rectangle {
             selectByMouse: true
             padding: box.padding
             background: null
+
+            // Wraps, unlike the style's own placeholder, and takes no clicks.
+            Text {
+                x: area.leftPadding
+                y: area.topPadding
+                width: area.width - area.leftPadding - area.rightPadding
+                visible: area.text === "" && area.preeditText === ""
+                text: box.placeholder
+                color: Theme.faint
+                font: area.font
+                wrapMode: Text.Wrap
+            }
         }
     }
 }

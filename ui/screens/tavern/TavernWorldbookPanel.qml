@@ -20,13 +20,16 @@ Surface {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            TavernPanelCaption { text: "世界书" }
+            TavernPanelCaption {
+                text: "世界书"
+                wrapMode: Text.NoWrap
+            }
             FieldCaption {
                 objectName: "hitCount"
-                Layout.fillWidth: true
                 text: "命中 " + panel.stage.hitCount + " 条"
-                size: 11.5
+                wrapMode: Text.NoWrap
             }
+            Item { Layout.fillWidth: true }
             LinkButton {
                 objectName: "newEntryButton"
                 title: "＋ 新增"
