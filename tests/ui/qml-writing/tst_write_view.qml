@@ -125,6 +125,18 @@ Item {
             verify(!part(view, "resultCard").visible)
         }
 
+        // Leaving the screen does not end the request; its failure still shows.
+        function test_requestOutlivesTheScreen() {
+            const view = makeWrite()
+            const model = view.model
+            typeDraft(view, "一段话")
+            backend.enqueueFailure(503, "busy")
+            mouseClick(part(view, "action_describe"))
+            view.destroy()
+            wait(0)
+            tryVerify(() => model.errorText.indexOf("503") >= 0)
+        }
+
         function test_resultCardActions() {
             const view = makeWrite()
             typeDraft(view, paragraph)
