@@ -107,7 +107,7 @@ Item {
             const url = String(view.exportStore.readyUrl)
             waitForRendering(view)
 
-            const menu = view.shareMenu
+            const menu = part(view, "shareMenu")
             mouseClick(part(view, "shareButton"))
             tryCompare(menu, "opened", true)
             compare(menu.itemAt(1).text, "复制文件")
