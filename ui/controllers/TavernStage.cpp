@@ -289,7 +289,11 @@ void TavernStage::start(bool hosted)
         showPreview(QStringLiteral("【system】\n") + system + QStringLiteral("\n\n【user】\n") + line);
         return;
     }
+    // The host may close the screen while it takes the scene over.
+    const QPointer<TavernStage> self = this;
     emit sceneStarted(system, line);
+    if (!self)
+        return;
     setNotice(QStringLiteral("已交给对话页：共 ") + QString::number(platform::graphemeCount(system))
               + QStringLiteral(" 字设定"));
 }
@@ -301,7 +305,10 @@ void TavernStage::continueScene(bool hosted)
         showPreview(text);
         return;
     }
+    const QPointer<TavernStage> self = this;
     emit continuationRequested(text);
+    if (!self)
+        return;
     setNotice(QStringLiteral("已交给对话页续写"));
 }
 
