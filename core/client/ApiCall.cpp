@@ -1,5 +1,7 @@
 #include "client/ApiCall.h"
 
+#include "platform/KeyMask.h"
+
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -29,14 +31,22 @@ void ApiCall::cancel()
     fail(ClientError::cancelled());
 }
 
-void ApiCall::start(QNetworkReply *reply)
+void ApiCall::start(QNetworkReply *reply, const QString &key)
 {
+    m_key = key;
     m_reply = reply;
     connect(reply, &QNetworkReply::readyRead, this, &ApiCall::pump);
     connect(reply, &QNetworkReply::finished, this, [this] {
         m_replyDone = true;
         pump();
     });
+}
+
+QString ApiCall::withoutKey(QString text) const
+{
+    if (!m_key.isEmpty())
+        text.replace(m_key, platform::maskedKey(m_key));
+    return text;
 }
 
 void ApiCall::failBeforeSending(ApiError error)

@@ -40,8 +40,9 @@ protected:
     ApiCall() = default;
 
     friend class ApiClient;
-    // Reads `reply` (the call takes it over) as its bytes arrive.
-    void start(QNetworkReply *reply);
+    // Reads `reply` (the call takes it over) as its bytes arrive. `key`, the
+    // key the request carries, is masked in every error text of the call.
+    void start(QNetworkReply *reply, const QString &key = {});
     // Fails before anything is sent; finished() follows on the next turn of
     // the event loop so that the caller can connect to it first.
     void failBeforeSending(ApiError error);
@@ -67,6 +68,10 @@ protected:
 
     static bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
 
+    // A reply text with the request's key masked: a service may quote the
+    // key it was sent, and error texts show reply texts.
+    QString withoutKey(QString text) const;
+
 private:
     void pump();
     void endOfReply();
@@ -76,6 +81,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     std::optional<ClientError> m_error;
+    QString m_key;
     bool m_finished = false;
     bool m_replyDone = false;
     bool m_pumping = false;

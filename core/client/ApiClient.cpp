@@ -37,7 +37,7 @@ ModelListCall *ApiClient::listModels() const
         call->failBeforeSending(ApiError::badURL());
         return call;
     }
-    call->start(m_session->get(request(*url, m_timeouts.modelsMs)));
+    call->start(m_session->get(request(*url, m_timeouts.modelsMs)), m_apiKey);
     return call;
 }
 
@@ -55,7 +55,7 @@ ChatCall *ApiClient::sendChat(ChatCall *call, const QList<Message> &messages, Wr
     }
     QNetworkRequest head = request(*url, m_timeouts.chatMs);
     head.setRawHeader("Content-Type", "application/json");
-    call->start(m_session->post(head, body(messages, stream, mode)));
+    call->start(m_session->post(head, body(messages, stream, mode)), m_apiKey);
     return call;
 }
 

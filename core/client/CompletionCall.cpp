@@ -8,14 +8,14 @@ namespace korva {
 void CompletionCall::replyEnded(int status)
 {
     if (!isSuccessStatus(status)) {
-        fail(ApiError::http(status, client::utf8TextOrEmpty(body())));
+        fail(ApiError::http(status, withoutKey(client::utf8TextOrEmpty(body()))));
         return;
     }
     if (auto answer = client::readCompleteReply(body())) {
         succeed(std::move(*answer));
         return;
     }
-    fail(ApiError::unreadableReply(client::utf8TextOrEmpty(body())));
+    fail(ApiError::unreadableReply(withoutKey(client::utf8TextOrEmpty(body()))));
 }
 
 } // namespace korva

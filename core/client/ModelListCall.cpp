@@ -8,7 +8,7 @@ namespace korva {
 void ModelListCall::replyEnded(int status)
 {
     if (!isSuccessStatus(status)) {
-        fail(ApiError::http(status, client::utf8TextOrEmpty(body())));
+        fail(ApiError::http(status, withoutKey(client::utf8TextOrEmpty(body()))));
         return;
     }
     m_models = client::readModelList(body());

@@ -77,14 +77,14 @@ void StreamingCall::replyEnded(int status)
         endEvents();
         return;
     case Reading::errorBody:
-        fail(ApiError::http(status, m_joinedLines));
+        fail(ApiError::http(status, withoutKey(m_joinedLines)));
         return;
     case Reading::wholeReply:
         break;
     }
     const std::optional<QString> answer = client::readCompleteReply(m_joinedLines.toUtf8());
     if (!answer) {
-        fail(ApiError::unreadableReply(m_joinedLines));
+        fail(ApiError::unreadableReply(withoutKey(m_joinedLines)));
         return;
     }
     if (deliver(*answer))
