@@ -18,7 +18,9 @@ constexpr qsizetype fileNameLength = 60;
 bool isForbiddenInFileName(QChar c)
 {
     static constexpr QStringView forbidden = u"/\\:*?\"<>|\n\r\t";
-    return forbidden.contains(c);
+    // Every other control character too: a NUL would end the name early at
+    // the system call, so the file written would be another one.
+    return forbidden.contains(c) || c.category() == QChar::Other_Control;
 }
 
 QString joinedNonEmpty(const QStringList &pieces, QStringView separator)

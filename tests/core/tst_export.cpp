@@ -129,6 +129,8 @@ private slots:
         QTest::newRow("80 characters") << QString(u"章"_s).repeated(80) << QString(u"章"_s).repeated(60) + u".md"_s;
         QTest::newRow("emoji count once") << u"👩‍💻"_s.repeated(61) << u"👩‍💻"_s.repeated(60) + u".md"_s;
         QTest::newRow("full-width kept") << u"问：答？"_s << u"问：答？.md"_s;
+        QTest::newRow("control characters") << QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(0) + QStringLiteral("c") + QChar(0x7f)
+                                            << u"a-b-c.md"_s;
     }
 
     void namesFilesSafely()
