@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Korva needs, skipping those already present.
-# Usage: scripts/install-deps.sh [build|test|bench|all]
+# Usage: scripts/install-deps.sh [build|test|bench|fuzz|all]
 set -euo pipefail
 
 build_packages=(
@@ -15,14 +15,16 @@ build_packages=(
 )
 test_packages=(qml6-module-qttest gnome-keyring dbus libgtest-dev desktop-file-utils appstream dpkg)
 bench_packages=(libbenchmark-dev)
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")
 case "${1:-all}" in
   build) ;;
   test) wanted+=("${test_packages[@]}") ;;
   bench) wanted+=("${bench_packages[@]}") ;;
-  all) wanted+=("${test_packages[@]}" "${bench_packages[@]}") ;;
-  *) echo "usage: $0 [build|test|bench|all]" >&2; exit 2 ;;
+  fuzz) wanted+=("${fuzz_packages[@]}") ;;
+  all) wanted+=("${test_packages[@]}" "${bench_packages[@]}" "${fuzz_packages[@]}") ;;
+  *) echo "usage: $0 [build|test|bench|fuzz|all]" >&2; exit 2 ;;
 esac
 
 missing=()

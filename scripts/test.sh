@@ -16,11 +16,16 @@ trap 'rm -rf "$scratch_home" "$runtime_dir"' EXIT
 export HOME="$scratch_home" XDG_RUNTIME_DIR="$runtime_dir"
 export XDG_DATA_HOME="$scratch_home/.local/share" XDG_CONFIG_HOME="$scratch_home/.config"
 export QT_QPA_PLATFORM=offscreen
+# Extra ctest arguments, e.g. "-R ^core/" (scripts/sanitize.sh passes them).
+export KORVA_CTEST_ARGS="${KORVA_CTEST_ARGS:-}"
 cd "$build_dir"
 dbus-run-session -- sh -c '
   printf %s test-pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1
-  exec ctest --output-on-failure -j"$(nproc)"
+  exec ctest --output-on-failure -j"$(nproc)" $KORVA_CTEST_ARGS
 '
 
-# The Debian package made from this build unpacks, validates and starts.
-"$root/scripts/test-package.sh" "$build_dir"
+# The Debian package made from this build unpacks, validates and starts
+# (not for instrumented builds: KORVA_TEST_PACKAGE=0).
+if [ "${KORVA_TEST_PACKAGE:-1}" = 1 ]; then
+  "$root/scripts/test-package.sh" "$build_dir"
+fi

@@ -1,0 +1,78 @@
+// The event-stream reader over bytes cut into random chunks: the lines, and
+// what each line says, must not depend on where the network split them.
+// The first bytes of the input choose the chunk sizes; the rest is the stream.
+#include "FuzzCheck.h"
+
+#include "client/EventLine.h"
+#include "client/EventLineReader.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+using namespace korva::client;
+
+namespace {
+
+struct Read
+{
+    QList<QByteArray> lines;
+    QList<QString> pieces;
+    bool done = false;
+
+    bool take(QByteArrayView line)
+    {
+        lines.append(line.toByteArray());
+        const EventLine event = readEventLine(line);
+        if (event.kind == EventLine::Kind::piece) {
+            FUZZ_CHECK(!event.piece.isEmpty());
+            pieces.append(event.piece);
+        }
+        done = done || event.kind == EventLine::Kind::done;
+        return true;
+    }
+};
+
+Read readInChunks(const QByteArray &stream, const QList<int> &chunkSizes)
+{
+    Read read;
+    EventLineReader reader;
+    const auto take = [&read](QByteArrayView line) { return read.take(line); };
+    qsizetype at = 0;
+    for (qsizetype i = 0; at < stream.size(); ++i) {
+        const qsizetype size = chunkSizes.isEmpty() ? stream.size() : chunkSizes.at(i % chunkSizes.size());
+        const qsizetype length = qMin(size, stream.size() - at);
+        // Each read in a buffer of its own, so reading past it shows.
+        const QByteArray chunk = stream.mid(at, length);
+        FUZZ_CHECK(reader.feed(chunk, take));
+        at += length;
+    }
+    FUZZ_CHECK(reader.finish(take));
+    return read;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const size_t sizeCount = qMin<size_t>(data[0] % 8, size - 1);
+    QList<int> chunkSizes;
+    for (size_t i = 0; i < sizeCount; ++i)
+        chunkSizes.append(1 + data[1 + i] % 16);
+    const QByteArray stream(reinterpret_cast<const char *>(data + 1 + sizeCount), qsizetype(size - 1 - sizeCount));
+
+    const Read whole = readInChunks(stream, {});
+    const Read byByte = readInChunks(stream, {1});
+    const Read chunked = readInChunks(stream, chunkSizes);
+    FUZZ_CHECK(whole.lines == byByte.lines);
+    FUZZ_CHECK(whole.lines == chunked.lines);
+    FUZZ_CHECK(whole.pieces == chunked.pieces);
+    FUZZ_CHECK(whole.done == chunked.done);
+    for (const QByteArray &line : whole.lines)
+        FUZZ_CHECK(!line.isEmpty() && !line.contains('\n') && !line.contains('\r'));
+    return 0;
+}
