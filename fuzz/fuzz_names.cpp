@@ -20,7 +20,6 @@ void checkFileName(const QString &name)
     FUZZ_CHECK(!name.isEmpty());
     FUZZ_CHECK(!name.contains(u'/'));
     FUZZ_CHECK(!name.contains(QChar(0)));
-    FUZZ_CHECK(name != QLatin1String(".") && name != QLatin1String(".."));
     for (const QChar c : name)
         FUZZ_CHECK(c.category() != QChar::Other_Control);
 }
@@ -44,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     session.title = raw;
     const QString exported = MarkdownExporter::fileName(session);
     checkFileName(exported);
+    FUZZ_CHECK(exported != QLatin1String(".") && exported != QLatin1String(".."));
     FUZZ_CHECK(exported.endsWith(QLatin1String(".md")));
     return 0;
 }
