@@ -7,6 +7,10 @@ Rectangle {
     id: root
 
     property bool bootstrapped: false
+    // Set once loading has been asked for. Loading may wait for the keychain
+    // in a nested event loop, where the triggers below fire again: without
+    // this they would start the load over and over, one inside the other.
+    property bool bootstrapStarted: false
     readonly property alias model: appModel
 
     color: Theme.bg
@@ -37,8 +41,10 @@ Rectangle {
     // first, so the window never opens blank. Without frames (no window yet)
     // the fallback starts it a little later anyway.
     function startBootstrap() {
-        if (!root.bootstrapped && !bootstrapTimer.running)
-            bootstrapTimer.start()
+        if (root.bootstrapStarted)
+            return
+        root.bootstrapStarted = true
+        bootstrapTimer.start()
     }
 
     Timer {
@@ -52,7 +58,7 @@ Rectangle {
 
     Timer {
         interval: 250
-        running: !root.bootstrapped
+        running: !root.bootstrapStarted
         onTriggered: root.startBootstrap()
     }
 
@@ -60,7 +66,7 @@ Rectangle {
     // (frameSwapped may come from the render thread).
     Connections {
         target: root.Window.window
-        enabled: !root.bootstrapped
+        enabled: !root.bootstrapStarted
         function onAfterAnimating() { root.startBootstrap() }
     }
 }
