@@ -5,7 +5,9 @@
 // saves at the start and the end of the answer are not part of it. Prints
 // the cost per piece and the ratio of the two at the end.
 #include "AppModel.h"
+#include "BenchFigure.h"
 #include "FakeModelServer.h"
+#include "GeneratedHistory.h"
 
 #include "platform/InMemoryKeychain.h"
 #include "records/Store.h"
@@ -20,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 
@@ -30,39 +33,6 @@ using korva::test::FakeReply;
 namespace {
 
 constexpr int kPieces = 10000;
-constexpr int kMessagesPerSession = 50;
-
-// About 300 characters of mixed Chinese and Latin text, different per seed.
-QString messageText(int seed)
-{
-    static const QString base = QStringLiteral(
-        "今天我们讨论一下这个段落的节奏和用词，the model should keep the tone consistent。"
-        "人物的动机要更清楚，场景描写可以再收紧一些；JSON stream token prompt 2025。");
-    QString text;
-    text.reserve(320);
-    while (text.size() < 300)
-        text += base.mid(seed % 17) + QString::number(seed);
-    return text;
-}
-
-QList<Session> history(int conversations)
-{
-    const QDateTime start = QDateTime::fromString(QStringLiteral("2025-01-01T08:00:00Z"), Qt::ISODate);
-    QList<Session> sessions;
-    sessions.reserve(conversations);
-    for (int s = 0; s < conversations; ++s) {
-        QList<Message> messages;
-        messages.reserve(kMessagesPerSession);
-        for (int m = 0; m < kMessagesPerSession; ++m) {
-            messages.append(Message(QUuid::createUuid(), m % 2 ? Role::assistant : Role::user,
-                                    messageText(s * kMessagesPerSession + m), start.addSecs(m), std::nullopt, {}));
-        }
-        Session session(QUuid::createUuid(), QString(), messages, WritingMode::normal, start, start);
-        session.retitleFromFirstMessage();
-        sessions.append(session);
-    }
-    return sessions;
-}
 
 QByteArray streamBody()
 {
@@ -90,7 +60,7 @@ struct Setup
         channel.baseURL = server.baseUrl();
         providers.update(channel);
         store.setAPIKey(QStringLiteral("sk-bench-0000000001"));
-        store.saveSessions(history(conversations));
+        store.saveSessions(test::generatedHistory(conversations));
         fileBytes = QFileInfo(dir.filePath(Store::sessionsFileName())).size();
         model.bootstrap();
     }
@@ -166,10 +136,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto small = perPieceMicroseconds.find(1);
     const auto large = perPieceMicroseconds.find(1000);
-    if (small != perPieceMicroseconds.end() && large != perPieceMicroseconds.end() && small->second > 0) {
-        std::printf("per piece: %.2f us with 1 conversation, %.2f us with 1,000; ratio %.2f x (bar: 1.3 x)\n",
-                    small->second, large->second, large->second / small->second);
-    }
+    const bool measured = small != perPieceMicroseconds.end() && large != perPieceMicroseconds.end()
+        && small->second > 0;
+    test::reportFigure("app model: 10,000-piece answer, per piece, 1 conversation",
+                       measured ? small->second : NAN, "us");
+    test::reportFigure("app model: 10,000-piece answer, per piece, 1,000 conversations",
+                       measured ? large->second : NAN, "us");
+    test::reportFigure("app model: per piece, 1,000 conversations / 1",
+                       measured ? large->second / small->second : NAN, "x", 1.3);
     benchmark::Shutdown();
     return 0;
 }

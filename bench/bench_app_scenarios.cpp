@@ -8,7 +8,8 @@
 //     the switch to the list's first frame, and the child's peak memory;
 //   - a conversation of 5,000 messages: from making it current to the chat
 //     screen's first frame, and the longest frame while the list is scrolled
-//     from top to bottom half a screen a frame.
+//     from top to bottom two screens a frame (a fast fling: every frame
+//     shows rows that did not exist in the one before).
 // Every run gets its own HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR, so the
 // user's own files and a running Korva are never touched. Offscreen.
 #include "BenchFigure.h"
@@ -258,7 +259,7 @@ int runParent()
     }
 
     std::vector<double> currentMs, longestFrameMs;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 2; ++run) {
         const ChildRun chat = runChild(longConversation, selfProgram(), {"--scenario", "long"});
         if (chat.succeeded && chat.values.contains(QStringLiteral("current_ms"))) {
             currentMs.push_back(chat.values.value(QStringLiteral("current_ms")));
@@ -363,7 +364,7 @@ int libraryScenario(QQuickWindow &window, QObject &appRoot)
 }
 
 // Makes the 5,000-message conversation current, then scrolls it from top to
-// bottom half a screen a frame.
+// bottom two screens a frame.
 int longConversationScenario(QQuickWindow &window, QObject &appRoot)
 {
     QObject *model = appRoot.property("model").value<QObject *>();
@@ -384,8 +385,8 @@ int longConversationScenario(QQuickWindow &window, QObject &appRoot)
     frameWhen(window, [] { return true; });
     QTest::qWait(200);
 
-    // Each frame that goes out moves the list on by half a screen, until
-    // the end is on screen.
+    // Each frame that goes out moves the list on by two screens, until the
+    // end is on screen.
     std::vector<qint64> frames;
     bool done = false;
     QEventLoop loop;
@@ -395,13 +396,13 @@ int longConversationScenario(QQuickWindow &window, QObject &appRoot)
             loop.quit();
             return;
         }
-        list->setProperty("contentY", list->property("contentY").toDouble() + list->height() / 2);
+        list->setProperty("contentY", list->property("contentY").toDouble() + 2 * list->height());
     };
     QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
         frames.push_back(monotonicNs());
         step();
     }, Qt::QueuedConnection);
-    QTimer::singleShot(kChildTimeoutMs / 2, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kChildTimeoutMs - 10000, &loop, &QEventLoop::quit);
     step();
     loop.exec();
     if (!done)

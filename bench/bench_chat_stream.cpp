@@ -4,6 +4,7 @@
 // the end of the answer in a fresh conversation. Prints the ratio of the two
 // (bar: 3 x) and the longest frame while the screen streamed (bar: 50 ms).
 #include "AppModel.h"
+#include "BenchFigure.h"
 #include "FakeModelServer.h"
 #include "KorvaUi.h"
 #include "ProviderStore.h"
@@ -24,7 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <memory>
 
 using namespace korva;
@@ -184,12 +185,15 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (modelMedianMs > 0 && screenMedianMs > 0) {
-        std::printf("answer of %d pieces: %.0f ms into the app model, %.0f ms into the chat screen;"
-                    " ratio %.2f x (bar: 3 x); longest frame %.1f ms (bar: 50 ms)\n",
-                    kPieces, modelMedianMs, screenMedianMs, screenMedianMs / modelMedianMs,
-                    longestFrameMs);
-    }
+    const bool measured = modelMedianMs > 0 && screenMedianMs > 0;
+    test::reportFigure("chat screen: 4,000-piece answer, into the app model", measured ? modelMedianMs : NAN,
+                       "ms");
+    test::reportFigure("chat screen: 4,000-piece answer, into the screen", measured ? screenMedianMs : NAN,
+                       "ms");
+    test::reportFigure("chat screen: 4,000-piece answer, screen / app model",
+                       measured ? screenMedianMs / modelMedianMs : NAN, "x", 3.0);
+    test::reportFigure("chat screen: longest frame while streaming", measured ? longestFrameMs : NAN, "ms",
+                       50.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 // and in CPU time of the whole process (the client, Qt's HTTP thread and the
 // server), which stays near 1 when nothing re-reads or copies the answer so
 // far for each piece. On a shared machine the CPU figure is the steadier one.
+#include "BenchFigure.h"
 #include "FakeModelServer.h"
 
 #include "client/ApiClient.h"
@@ -17,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 #include <ctime>
 #include <map>
 
@@ -125,15 +126,14 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (costPerPiece.count(1000) && costPerPiece.count(10000)) {
-        const Cost shortStream = costPerPiece[1000];
-        const Cost longStream = costPerPiece[10000];
-        std::printf("cost per piece, wall: 1,000 pieces %.0f ns, 10,000 pieces %.0f ns, "
-                    "ratio %.2f\n",
-                    shortStream.wallNs, longStream.wallNs, longStream.wallNs / shortStream.wallNs);
-        std::printf("cost per piece, CPU:  1,000 pieces %.0f ns, 10,000 pieces %.0f ns, "
-                    "ratio %.2f\n",
-                    shortStream.cpuNs, longStream.cpuNs, longStream.cpuNs / shortStream.cpuNs);
-    }
+    const bool measured = costPerPiece.count(1000) && costPerPiece.count(10000);
+    const Cost shortStream = measured ? costPerPiece[1000] : Cost{NAN, NAN};
+    const Cost longStream = measured ? costPerPiece[10000] : Cost{NAN, NAN};
+    test::reportFigure("event stream: per piece, 1,000 pieces, CPU", shortStream.cpuNs, "ns");
+    test::reportFigure("event stream: per piece, 10,000 pieces, CPU", longStream.cpuNs, "ns");
+    test::reportFigure("event stream: per piece, 10,000 / 1,000, CPU", longStream.cpuNs / shortStream.cpuNs, "x",
+                       1.3);
+    test::reportFigure("event stream: per piece, 10,000 / 1,000, wall", longStream.wallNs / shortStream.wallNs,
+                       "x");
     return 0;
 }

@@ -3,6 +3,8 @@
 // should cost at most ten times the raw read; the ratio is printed at the
 // end. A second series grows the number of conversations to show that the
 // import is linear.
+#include "BenchFigure.h"
+
 #include "exchange/SessionImporter.h"
 
 #include <QByteArray>
@@ -14,7 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 using namespace korva;
@@ -96,6 +100,8 @@ const ExportFile &fortyMegabytes()
 }
 
 std::vector<double> rawMs;
+// Milliseconds per parse, by number of conversations.
+std::map<int, double> parseBySessionsMs;
 std::vector<double> parseMs;
 
 double median(std::vector<double> values)
@@ -147,10 +153,13 @@ void BM_ParseBytesBySessions(benchmark::State &state)
     const QByteArray bytes = exportOf(int(state.range(0)), 24, 300);
     if (!std::holds_alternative<ImportSummary>(SessionImporter::parse(bytes, {}, QStringLiteral("e.json"))))
         state.SkipWithError("the generated export does not import");
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         const ImportResult result = SessionImporter::parse(bytes, {}, QStringLiteral("e.json"));
         benchmark::DoNotOptimize(&result);
     }
+    parseBySessionsMs[int(state.range(0))] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.SetComplexityN(state.range(0));
 }
 
@@ -170,11 +179,18 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!rawMs.empty() && !parseMs.empty()) {
-        const double raw = median(rawMs);
-        const double parse = median(parseMs);
-        std::printf("file %.1f MB: raw read %.1f ms, parse %.1f ms, ratio %.2f (limit 10)\n",
-                    fortyMegabytes().bytes().size() / 1048576.0, raw, parse, parse / raw);
+    const bool measured = !rawMs.empty() && !parseMs.empty();
+    if (measured) {
+        std::printf("file %.1f MB: raw read %.1f ms, parse %.1f ms\n",
+                    fortyMegabytes().bytes().size() / 1048576.0, median(rawMs), median(parseMs));
     }
+    test::reportFigure("import: parse of a 40 MB export / raw read",
+                       measured ? median(parseMs) / median(rawMs) : NAN, "x", 10.0);
+    const auto perSession = [](int count) {
+        const auto known = parseBySessionsMs.find(count);
+        return known == parseBySessionsMs.end() ? NAN : known->second / count;
+    };
+    // Linear in the conversations: the cost of one stays put as they grow.
+    test::reportFigure("import: per conversation, 1,600 / 100", perSession(1600) / perSession(100), "x", 1.3);
     return 0;
 }

@@ -3,6 +3,8 @@
 // matters) with a 20-line scan window taken from a 200-line scene. About one
 // entry in ten is hit. The complexity fit shows the cost growing linearly
 // with the entries. The memory and persona blocks are measured alongside.
+#include "BenchFigure.h"
+
 #include "prompts/MemoryJson.h"
 #include "prompts/MemoryStore.h"
 #include "prompts/PersonaCard.h"
@@ -10,10 +12,14 @@
 #include "prompts/WorldbookStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
 
 using namespace korva;
 
@@ -22,6 +28,9 @@ namespace {
 constexpr int kKeysPerEntry = 5;
 constexpr int kSceneLines = 200;
 constexpr int kScanDepth = 20;
+
+// Microseconds per call of the worldbook prompt, by number of entries.
+std::map<int, double> worldbookMicroseconds;
 
 const QDateTime kStart = QDateTime::fromString(QStringLiteral("2025-01-01T00:00:00Z"), Qt::ISODate);
 
@@ -81,11 +90,14 @@ void BM_WorldbookPrompt(benchmark::State &state)
     const QString text = scene(count);
     const QList<QUuid> forced{store.entries().at(count / 2).id};
     qsizetype length = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         const QString block = store.prompt(text, kScanDepth, forced);
         length = block.size();
         benchmark::DoNotOptimize(block.constData());
     }
+    worldbookMicroseconds[count] = double(clock.nsecsElapsed()) / 1e3 / double(state.iterations());
     state.counters["blockChars"] = double(length);
     state.SetComplexityN(count);
 }
@@ -127,4 +139,19 @@ BENCHMARK(BM_PersonaRender)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto perEntry = [](int count) {
+        const auto known = worldbookMicroseconds.find(count);
+        return known == worldbookMicroseconds.end() ? NAN : known->second / count;
+    };
+    const auto thousand = worldbookMicroseconds.find(1000);
+    test::reportFigure("worldbook: prompt over 1,000 entries x 5 keys",
+                       thousand == worldbookMicroseconds.end() ? NAN : thousand->second / 1000.0, "ms");
+    // Linear in the entries: the cost of one entry stays put as the book grows.
+    test::reportFigure("worldbook: per entry, 2,000 entries / 250", perEntry(2000) / perEntry(250), "x", 1.3);
+    return 0;
+}

@@ -1,13 +1,16 @@
-// Loading and saving a large conversation history: 1,000 conversations of
-// 50 messages, each about 300 mixed Chinese and ASCII characters (~30 MB),
-// against plain reads and writes of the same bytes.
+// The steps of loading and saving the large generated history (1,000
+// conversations of 50 messages, ~30 MB) one by one, beside plain reads and
+// writes of the same bytes: where the store's time goes. Each step's fastest
+// run is reported for information.
+
+#include "BenchFigure.h"
+#include "GeneratedHistory.h"
 
 #include "platform/json/JsonDocument.h"
 #include "records/RecordsJson.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,45 +24,9 @@ using namespace korva;
 
 namespace {
 
-QString mixedText(QRandomGenerator &random, int characters)
-{
-    static const QString chinese = QStringLiteral(
-        "春眠不觉晓处处闻啼鸟夜来风雨声花落知多少他推开门走进雨里手上还握着那把旧伞，"
-        "我们应该先把结构理清楚，再谈细节。这一段写得很好“但是”节奏太慢了！");
-    static const QString ascii = QStringLiteral(
-        "The quick brown fox jumps over the lazy dog. \"Quoted\" text, tabs\tand\nnew lines. ");
-    QString text;
-    text.reserve(characters);
-    while (text.size() < characters) {
-        // About a quarter Chinese by characters: ~30 MB for the whole history.
-        const QString &source = random.bounded(4) == 0 ? chinese : ascii;
-        const int start = int(random.bounded(source.size() - 20));
-        text += QStringView(source).mid(start, 5 + int(random.bounded(15)));
-    }
-    text.truncate(characters);
-    return text;
-}
-
 const QList<Session> &history()
 {
-    static const QList<Session> sessions = [] {
-        QRandomGenerator random(42);
-        QList<Session> list;
-        const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
-        for (int s = 0; s < 1000; ++s) {
-            QList<Message> messages;
-            for (int m = 0; m < 50; ++m) {
-                messages.append(Message(QUuid::createUuid(), m % 2 ? Role::assistant : Role::user,
-                                        mixedText(random, 300), start.addSecs(s * 3600 + m * 30),
-                                        m % 10 == 9 ? std::optional(mixedText(random, 100)) : std::nullopt,
-                                        {}));
-            }
-            list.append(Session(QUuid::createUuid(), mixedText(random, 18), messages,
-                                allCases<WritingMode>()[s % 4], start.addSecs(s * 3600),
-                                start.addSecs(s * 3600)));
-        }
-        return list;
-    }();
+    static const QList<Session> sessions = test::generatedHistory();
     return sessions;
 }
 
@@ -175,4 +142,29 @@ KORVA_BENCHMARK(rawWrite);
 KORVA_BENCHMARK(encode);
 KORVA_BENCHMARK(save);
 
-BENCHMARK_MAIN();
+namespace {
+
+// Passes each step's fastest run on as a figure of the table.
+class FastestReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                test::reportFigure("history steps: " + run.run_name.function_name, run.GetAdjustedRealTime(), "ms");
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    FastestReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

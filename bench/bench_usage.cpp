@@ -2,20 +2,30 @@
 // summary(7 days) and one record() (estimate, insert in time order, rewrite
 // "usage.json" whole with an fsync). The summary is also run on 25,000 and
 // 50,000 records so the complexity fit shows one walk over the records.
+#include "BenchFigure.h"
+
 #include "records/Message.h"
 #include "usage/UsageJson.h"
 #include "usage/UsageStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <map>
+
 using namespace korva;
 
 namespace {
+
+// Microseconds per summary and milliseconds per record(), by number of records.
+std::map<int, double> summaryMicroseconds;
+std::map<int, double> recordMilliseconds;
 
 const QDateTime kNow = QDateTime::fromString(QStringLiteral("2025-06-15T12:00:00Z"), Qt::ISODate);
 
@@ -57,11 +67,14 @@ void BM_UsageSummary7Days(benchmark::State &state)
     const int count = int(state.range(0));
     Fixture fixture(count);
     qint64 requests = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         const UsageSummary summary = fixture.store->summary(7, kNow);
         requests = summary.requests;
         benchmark::DoNotOptimize(summary.days.constData());
     }
+    summaryMicroseconds[count] = double(clock.nsecsElapsed()) / 1e3 / double(state.iterations());
     state.counters["windowRequests"] = double(requests);
     state.SetComplexityN(count);
 }
@@ -78,6 +91,8 @@ void BM_UsageRecordAndSave(benchmark::State &state)
     };
     const QString reply = QStringLiteral("好的，改后如下：").repeated(40);
     int step = 0;
+    QElapsedTimer clock;
+    clock.start();
     for (auto _ : state) {
         // Alternate between the newest instant and one in the middle of the
         // list, so both the append at the end and an insertion are timed.
@@ -86,11 +101,33 @@ void BM_UsageRecordAndSave(benchmark::State &state)
                                                        QStringLiteral("DeepSeek"), history, reply, at);
         benchmark::DoNotOptimize(made.totalTokens());
     }
+    recordMilliseconds[count] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
     const QFileInfo file(QDir(fixture.dir.path()).filePath(QStringLiteral("usage.json")));
     state.counters["fileMB"] = double(file.size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_UsageRecordAndSave)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+double figureOf(const std::map<int, double> &figures, int count)
+{
+    const auto known = figures.find(count);
+    return known == figures.end() ? NAN : known->second;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    test::reportFigure("usage: summary(7 days) of 100,000 records", figureOf(summaryMicroseconds, 100000) / 1e3,
+                       "ms");
+    // One walk over the records: the cost of a record stays put as they grow.
+    test::reportFigure("usage: summary per record, 100,000 records / 25,000",
+                       (figureOf(summaryMicroseconds, 100000) / 100000)
+                           / (figureOf(summaryMicroseconds, 25000) / 25000),
+                       "x", 1.3);
+    test::reportFigure("usage: record() into 100,000 records, with save", figureOf(recordMilliseconds, 100000),
+                       "ms");
+    return 0;
+}
