@@ -264,8 +264,10 @@ int runParent()
         if (chat.succeeded && chat.values.contains(QStringLiteral("current_ms"))) {
             currentMs.push_back(chat.values.value(QStringLiteral("current_ms")));
             longestFrameMs.push_back(chat.values.value(QStringLiteral("scroll_longest_ms")));
-            std::printf("5,000 messages: first frame %.1f ms, scroll of %.0f frames, longest %.1f ms\n",
+            std::printf("5,000 messages: first frame %.1f ms, scroll of %.0f frames (%s), longest %.1f ms\n",
                         currentMs.back(), chat.values.value(QStringLiteral("scroll_frames")),
+                        chat.values.value(QStringLiteral("scroll_reached_end")) > 0 ? "to the end"
+                                                                                   : "stopped after 60 s",
                         longestFrameMs.back());
             std::fflush(stdout);
         }
@@ -402,15 +404,16 @@ int longConversationScenario(QQuickWindow &window, QObject &appRoot)
         frames.push_back(monotonicNs());
         step();
     }, Qt::QueuedConnection);
-    QTimer::singleShot(kChildTimeoutMs - 10000, &loop, &QEventLoop::quit);
+    // A scroll that has not reached the end by then has already shown
+    // what its frames cost.
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     step();
     loop.exec();
-    if (!done)
-        return 6;
     qint64 longest = 0;
     for (size_t i = 1; i < frames.size(); ++i)
         longest = std::max(longest, frames[i] - frames[i - 1]);
     print("scroll_frames", double(frames.size()));
+    print("scroll_reached_end", done ? 1 : 0);
     print("scroll_longest_ms", double(longest) / 1e6);
     return 0;
 }

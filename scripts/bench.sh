@@ -23,8 +23,8 @@ for bench in "$build_dir"/bench/bench_*; do
   echo "== $name"
   # Figure lines: KORVA-FIGURE <tab> name <tab> value <tab> unit <tab> bar <tab> holds
   status=0
-  "$bench" --benchmark_counters_tabular=true 2>&1 | tee "$logs/$name.log" || status=$?
-  grep '^KORVA-FIGURE	' "$logs/$name.log" | cut -f2- >>"$figures" || true
+  "$bench" --benchmark_counters_tabular=true --benchmark_color=false 2>&1 | tee "$logs/$name.log" || status=$?
+  grep -ao 'KORVA-FIGURE	.*' "$logs/$name.log" | cut -f2- >>"$figures" || true
   if [ "$status" -ne 0 ]; then
     printf '%s: the program failed (status %s)\t-\t\t-\tNO\n' "$name" "$status" >>"$figures"
   fi
