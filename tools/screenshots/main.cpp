@@ -5,8 +5,8 @@
 #include "LibraryShots.h"
 #include "SampleData.h"
 #include "ShotWindow.h"
-#include "WritingShots.h"
 #include "ToolsShots.h"
+#include "WritingShots.h"
 
 #include "AppModel.h"
 #include "AttachmentDraft.h"
