@@ -96,7 +96,8 @@ Item {
             const page = open(more, data.index)
             compare(page.title, entries[data.index].title)
             compare(page.model, more.model)
-            compare(part(more, "navTitle").text, entries[data.index].title)
+            // The page's own header carries its name; the bar only leads back.
+            compare(part(more, "navTitle").text, "")
             verify(part(more, "backButton").visible)
 
             if (data.byKey)

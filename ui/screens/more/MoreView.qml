@@ -51,8 +51,8 @@ Rectangle {
             id: chrome
             objectName: "navChrome"
             Layout.fillWidth: true
-            title: stack.depth > 1 && stack.currentItem && stack.currentItem.title !== undefined
-                   ? stack.currentItem.title : root.title
+            // An opened page names itself in its own header.
+            title: stack.depth > 1 ? "" : root.title
             backTitle: stack.depth > 1 ? root.title : ""
             onBackRequested: root.goBack()
         }

@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Korva
 
-// The More screen's navigation bar: the title of the page shown, inline, and
-// a back control once a page has been opened.
+// The More screen's navigation bar: its title, inline, on the first page, and
+// a back control once a page has been opened (the page then names itself).
 Rectangle {
     id: bar
 
