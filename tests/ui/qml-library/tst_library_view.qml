@@ -33,9 +33,10 @@ Item {
             return view
         }
 
+        // A list makes the rows of new entries at its next layout.
         function row(view, index) {
-            const item = findChild(view.sessionList, "sessionRow" + index)
-            verify(item, "row " + index)
+            let item = null
+            tryVerify(() => !!(item = findChild(view.sessionList, "sessionRow" + index)), 2000, "row " + index)
             return item
         }
 
