@@ -147,6 +147,9 @@ QUrl ToolsTestBackend::writeImportFile(const QString &name, int count)
         sessions.append(QJsonObject{
             {QStringLiteral("id"), QStringLiteral("import-%1").arg(i)},
             {QStringLiteral("title"), QStringLiteral("导入 %1").arg(i)},
+            // Newest first in file order, so the preview's order never hangs
+            // on the clock.
+            {QStringLiteral("updated_at"), 1765000000 - i * 60},
             {QStringLiteral("messages"),
              QJsonArray{
                  QJsonObject{{QStringLiteral("role"), QStringLiteral("user")},
