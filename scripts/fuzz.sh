@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets under fuzz/ with clang (coverage, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs them.
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET…]
-#   SECONDS_PER_TARGET 0 only replays the seed corpus (what CI does).
+#   SECONDS_PER_TARGET 0 only replays the seed corpus.
 # New inputs that widen coverage go to build-fuzz/corpus/<target>; the seeds
 # in fuzz/corpus/<target> are never changed. A finding stops with the input
 # saved as build-fuzz/crash-*.

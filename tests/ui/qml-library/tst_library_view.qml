@@ -21,9 +21,9 @@ Item {
         when: windowShown
 
         // The model's own two ("新会话" current, "另一个会话") behind these.
-        function makeLibrary(specs) {
+        function makeLibrary(samples) {
             const model = backend.newModel()
-            backend.addSessions(model, specs || [
+            backend.addSessions(model, samples || [
                 { title: "周报", mode: "deep", messages: 3, updated: "2026-03-14 09:05" },
                 { title: "采访提纲", mode: "expert", messages: 0, updated: "2026-11-02 23:40" }
             ])

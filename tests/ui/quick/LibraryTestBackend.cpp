@@ -23,25 +23,25 @@ Store storeOver(const QString &folder)
 
 LibraryTestBackend::LibraryTestBackend(QObject *parent) : ChatTestBackend(parent) {}
 
-void LibraryTestBackend::addSessions(QObject *model, const QVariantList &specs)
+void LibraryTestBackend::addSessions(QObject *model, const QVariantList &samples)
 {
     auto *app = qobject_cast<AppModel *>(model);
     if (!app)
         return;
     QList<Session> sessions;
-    for (const QVariant &entry : specs) {
-        const QVariantMap spec = entry.toMap();
+    for (const QVariant &entry : samples) {
+        const QVariantMap fields = entry.toMap();
         Session session = Session::makeNew(
-            fromRawValue<WritingMode>(spec.value(QStringLiteral("mode")).toString())
+            fromRawValue<WritingMode>(fields.value(QStringLiteral("mode")).toString())
                 .value_or(WritingMode::normal));
-        session.title = spec.value(QStringLiteral("title")).toString();
-        const int count = spec.value(QStringLiteral("messages")).toInt();
+        session.title = fields.value(QStringLiteral("title")).toString();
+        const int count = fields.value(QStringLiteral("messages")).toInt();
         for (int i = 0; i < count; ++i) {
             session.messages << Message(QUuid::createUuid(), i % 2 ? Role::assistant : Role::user,
                                         QStringLiteral("第 %1 句").arg(i + 1),
                                         session.createdAt, std::nullopt, {});
         }
-        const QString updated = spec.value(QStringLiteral("updated")).toString();
+        const QString updated = fields.value(QStringLiteral("updated")).toString();
         if (!updated.isEmpty())
             session.updatedAt = QDateTime::fromString(updated, QStringLiteral("yyyy-MM-dd HH:mm"))
                                     .toUTC();

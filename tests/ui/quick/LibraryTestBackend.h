@@ -20,9 +20,9 @@ public:
     explicit LibraryTestBackend(QObject *parent = nullptr);
 
     // Puts conversations in front of the model's list, as an import would.
-    // Each spec: title, mode (raw value), messages (a count of alternating
+    // Each sample: title, mode (raw value), messages (a count of alternating
     // user and assistant messages) and updated ("yyyy-MM-dd HH:mm", local).
-    Q_INVOKABLE void addSessions(QObject *model, const QVariantList &specs);
+    Q_INVOKABLE void addSessions(QObject *model, const QVariantList &samples);
 
     // What the latest model's folder holds on disk.
     Q_INVOKABLE QStringList storedTitles() const;
