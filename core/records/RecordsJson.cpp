@@ -1,8 +1,14 @@
 #include "records/RecordsJson.h"
 
 #include "platform/json/JsonDocument.h"
+#include "platform/json/ReusableParser.h"
+#include "platform/json/ShallowScan.h"
+
+#include "platform/RunInParallel.h"
 
 #include <array>
+#include <thread>
+#include <vector>
 
 namespace korva {
 
@@ -12,8 +18,8 @@ using json::Writer;
 
 namespace {
 
-template <typename E>
-E decodeRawValue(const Value &value)
+template <typename E, typename AnyValue>
+E decodeRawValue(const AnyValue &value)
 {
     const std::string_view raw = value.toUtf8();
     if (const auto decoded = fromRawValue<E>(QUtf8StringView(raw.data(), qsizetype(raw.size()))))
@@ -86,6 +92,145 @@ void encodeList(Writer &out, const QList<T> &list)
     out.endArray();
 }
 
+// Every member of a message may be absent or null and then takes its
+// default. Reading and checking walk the members the same way; they differ
+// in what they keep of texts and attachments.
+template <typename Fields>
+void readMessageMembers(const Value &value, Fields &fields)
+{
+    for (const json::Member member : value.toObject()) {
+        const Value &field = member.value;
+        if (field.isNull())
+            continue;
+        const std::string_view key = member.key;
+        if (key == "id")
+            fields.id = field.toUuid();
+        else if (key == "role")
+            fields.role = decodeRawValue<Role>(field);
+        else if (key == "text")
+            fields.text = Fields::readText(field);
+        else if (key == "createdAt")
+            fields.createdAt = field.toDateTime();
+        else if (key == "reasoning")
+            fields.reasoning = Fields::readText(field);
+        else if (key == "attachments")
+            fields.attachments = Fields::readAttachments(field);
+    }
+}
+
+struct MessageFields
+{
+    std::optional<QUuid> id;
+    Role role = Role::user;
+    QString text;
+    std::optional<QDateTime> createdAt;
+    std::optional<QString> reasoning;
+    QList<Attachment> attachments;
+
+    static QString readText(const Value &value) { return value.toString(); }
+    static QList<Attachment> readAttachments(const Value &value)
+    {
+        return decodeList<Attachment>(value, decodeAttachment);
+    }
+};
+
+// Checks without building texts: checking a whole history at start then
+// allocates next to nothing.
+struct MessageCheck
+{
+    std::optional<QUuid> id;
+    Role role = Role::user;
+    std::string_view text;
+    std::optional<QDateTime> createdAt;
+    std::optional<std::string_view> reasoning;
+    qsizetype attachments = 0;
+
+    static std::string_view readText(const Value &value) { return value.toUtf8(); }
+    // Rare enough to be read in full.
+    static qsizetype readAttachments(const Value &value)
+    {
+        return decodeList<Attachment>(value, decodeAttachment).size();
+    }
+};
+
+struct MessageListCheck
+{
+    qsizetype count = 0;
+    // Every message has its id and time: reading it twice gives equal lists.
+    bool complete = true;
+};
+
+// Throws as reading the JSON array of messages would.
+MessageListCheck checkMessageList(const Value &value)
+{
+    MessageListCheck result;
+    const json::Array array = value.toArray();
+    for (const Value element : array) {
+        MessageCheck check;
+        readMessageMembers(element, check);
+        result.complete = result.complete && check.id && check.createdAt;
+    }
+    result.count = array.size();
+    return result;
+}
+
+// Below this many sessions a second thread costs more than it saves.
+constexpr size_t parallelCheckThreshold = 64;
+
+// In the sessions file: the list, a session, its messages.
+constexpr int storedMessagesDepth = 2;
+
+QList<Message> decodeMessageList(const Value &value)
+{
+    return decodeList<Message>(value, decodeMessage);
+}
+
+// One session's members, from either reader; every key is required.
+class SessionFields
+{
+public:
+    template <typename AnyValue, typename DecodeMessages>
+    void take(std::string_view key, const AnyValue &value, DecodeMessages decodeMessages)
+    {
+        switch (m_keys.indexOf(key)) {
+        case 0: m_id = value.toUuid(); break;
+        case 1: m_title = value.toString(); break;
+        case 2: m_messages = decodeMessages(value); break;
+        case 3: m_mode = decodeRawValue<WritingMode>(value); break;
+        case 4: m_createdAt = value.toDateTime(); break;
+        case 5: m_updatedAt = value.toDateTime(); break;
+        default: break;
+        }
+    }
+
+    Session finish()
+    {
+        m_keys.requireAll();
+        return Session(m_id, std::move(m_title), std::move(m_messages), m_mode, std::move(m_createdAt),
+                       std::move(m_updatedAt));
+    }
+
+private:
+    RequiredKeys<6> m_keys{"id", "title", "messages", "mode", "createdAt", "updatedAt"};
+    QUuid m_id;
+    QString m_title;
+    MessageList m_messages;
+    WritingMode m_mode = WritingMode::normal;
+    QDateTime m_createdAt;
+    QDateTime m_updatedAt;
+};
+
+// The bytes with the spare capacity the shallow reader wants.
+QByteArray withPadding(const QByteArray &utf8)
+{
+    if (utf8.capacity() - utf8.size() >= json::Document::paddingBytes)
+        return utf8;
+    QByteArray padded;
+    padded.reserve(utf8.size() + json::Document::paddingBytes);
+    padded.append(utf8);
+    return padded;
+}
+
 } // namespace
 
 void encode(Writer &out, const Attachment &attachment)
@@ -136,7 +281,13 @@ void encode(Writer &out, const Session &session)
     out.key("id");
     out.uuid(session.id);
     out.key("messages");
-    encodeList(out, session.messages);
+    // Messages still in the form they were read in go back as that text. It
+    // came from the sessions file, where they sit at this depth, pretty.
+    const auto stored = session.messages.storedJson();
+    if (stored && out.style() == json::Style::pretty && out.depth() == storedMessagesDepth)
+        out.verbatim(*stored);
+    else
+        encodeList(out, session.messages.list());
     out.key("mode");
     encodeRawValue(out, session.mode);
     out.key("title");
@@ -219,59 +370,19 @@ Attachment decodeAttachment(const Value &value)
 
 Message decodeMessage(const Value &value)
 {
-    // Every key may be absent or null and then takes its default.
-    std::optional<QUuid> id;
-    Role role = Role::user;
-    QString text;
-    std::optional<QDateTime> createdAt;
-    std::optional<QString> reasoning;
-    QList<Attachment> attachments;
-    for (const json::Member member : value.toObject()) {
-        const Value &field = member.value;
-        if (field.isNull())
-            continue;
-        const std::string_view key = member.key;
-        if (key == "id")
-            id = field.toUuid();
-        else if (key == "role")
-            role = decodeRawValue<Role>(field);
-        else if (key == "text")
-            text = field.toString();
-        else if (key == "createdAt")
-            createdAt = field.toDateTime();
-        else if (key == "reasoning")
-            reasoning = field.toString();
-        else if (key == "attachments")
-            attachments = decodeList<Attachment>(field, decodeAttachment);
-    }
-    return Message(id ? *id : QUuid::createUuid(), role, std::move(text),
-                   createdAt ? std::move(*createdAt) : QDateTime::currentDateTimeUtc(),
-                   std::move(reasoning), std::move(attachments));
+    MessageFields fields;
+    readMessageMembers(value, fields);
+    return Message(fields.id ? *fields.id : QUuid::createUuid(), fields.role, std::move(fields.text),
+                   fields.createdAt ? std::move(*fields.createdAt) : QDateTime::currentDateTimeUtc(),
+                   std::move(fields.reasoning), std::move(fields.attachments));
 }
 
 Session decodeSession(const Value &value)
 {
-    RequiredKeys<6> keys("id", "title", "messages", "mode", "createdAt", "updatedAt");
-    QUuid id;
-    QString title;
-    QList<Message> messages;
-    WritingMode mode = WritingMode::normal;
-    QDateTime createdAt;
-    QDateTime updatedAt;
-    for (const json::Member member : value.toObject()) {
-        switch (keys.indexOf(member.key)) {
-        case 0: id = member.value.toUuid(); break;
-        case 1: title = member.value.toString(); break;
-        case 2: messages = decodeList<Message>(member.value, decodeMessage); break;
-        case 3: mode = decodeRawValue<WritingMode>(member.value); break;
-        case 4: createdAt = member.value.toDateTime(); break;
-        case 5: updatedAt = member.value.toDateTime(); break;
-        default: break;
-        }
-    }
-    keys.requireAll();
-    return Session(id, std::move(title), std::move(messages), mode, std::move(createdAt),
-                   std::move(updatedAt));
+    SessionFields fields;
+    for (const json::Member member : value.toObject())
+        fields.take(member.key, member.value, decodeMessageList);
+    return fields.finish();
 }
 
 QList<Session> decodeSessions(const Value &value)
@@ -343,6 +454,10 @@ QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
     qsizetype expected = 16;
     for (const Session &session : sessions) {
         expected += recordOverhead + session.title.size() * 3;
+        if (const auto stored = session.messages.storedJson()) {
+            expected += qsizetype(stored->size());
+            continue;
+        }
         for (const Message &message : session.messages) {
             expected += recordOverhead + message.text.size() * 3
                         + (message.reasoning ? message.reasoning->size() * 3 : 0);
@@ -358,8 +473,57 @@ QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
 
 QList<Session> sessionsFromJson(const QByteArray &utf8)
 {
-    const json::Document document = json::Document::parse(utf8);
-    return decodeSessions(document.root());
+    const QByteArray source = withPadding(utf8);
+    // First the sessions' own members, with each message list taken as text.
+    std::vector<std::string_view> messageTexts;
+    QList<Session> sessions;
+    const auto takeText = [&messageTexts, &sessions](const json::ShallowValue &value) {
+        // Of two "messages" members the last counts, as in a full read.
+        messageTexts.resize(size_t(sessions.size()) + 1);
+        messageTexts.back() = value.toArrayText();
+        return MessageList();
+    };
+    SessionFields fields;
+    json::scanArrayOfObjects(
+        source, [&](std::string_view key, const json::ShallowValue &value) { fields.take(key, value, takeText); },
+        [&] {
+            sessions.append(fields.finish());
+            fields = SessionFields();
+        });
+
+    // Then every message is checked, so that one bad message still makes the
+    // whole list unreadable; the lists stay text until someone needs them.
+    std::vector<MessageListCheck> checks(messageTexts.size());
+    const auto checkRange = [&](size_t from, size_t to) {
+        json::ReusableParser parser;
+        for (size_t i = from; i < to; ++i)
+            checks[i] = checkMessageList(parser.parse(messageTexts[i]));
+    };
+    const size_t half = messageTexts.size() / 2;
+    if (messageTexts.size() < parallelCheckThreshold || std::thread::hardware_concurrency() < 2)
+        checkRange(0, messageTexts.size());
+    else
+        platform::runInParallel([&] { checkRange(0, half); }, [&] { checkRange(half, messageTexts.size()); });
+
+    for (size_t i = 0; i < messageTexts.size(); ++i) {
+        const std::string_view text = messageTexts[i];
+        // Messages that lack an id or a time get new ones when read, which
+        // must happen once, so such a list is read now.
+        sessions[qsizetype(i)].messages = checks[i].complete
+            ? MessageList::stored(source, qsizetype(text.data() - source.constData()), qsizetype(text.size()),
+                                  checks[i].count)
+            : MessageList(messagesFromJson(text));
+    }
+    return sessions;
+}
+
+QList<Message> messagesFromJson(std::string_view utf8)
+{
+    QByteArray padded;
+    padded.reserve(qsizetype(utf8.size()) + json::Document::paddingBytes);
+    padded.append(utf8.data(), qsizetype(utf8.size()));
+    const json::Document document = json::Document::parse(padded);
+    return decodeMessageList(document.root());
 }
 
 QByteArray appSettingsToJson(const AppSettings &settings, json::Style style)

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <string_view>
+
 namespace korva {
 
 // JSON forms of the records. Objects are written with their keys in sorted
@@ -43,7 +45,11 @@ AppSettings decodeAppSettings(const json::Value &value);
 // Whole texts. Encoding throws json::EncodeError (a NaN temperature);
 // decoding throws json::DecodeError.
 QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style = json::Style::pretty);
+// Reads every message to check the list, then keeps each session's messages
+// as their text (MessageList) until they are needed.
 QList<Session> sessionsFromJson(const QByteArray &utf8);
+// The text of a JSON array of messages.
+QList<Message> messagesFromJson(std::string_view utf8);
 QByteArray appSettingsToJson(const AppSettings &settings, json::Style style = json::Style::compact);
 AppSettings appSettingsFromJson(const QByteArray &utf8);
 

@@ -8,7 +8,7 @@ namespace {
 constexpr qsizetype titleLength = 18;
 }
 
-Session::Session(QUuid id, QString title, QList<Message> messages, WritingMode mode,
+Session::Session(QUuid id, QString title, MessageList messages, WritingMode mode,
                  QDateTime createdAt, QDateTime updatedAt)
     : id(id)
     , title(std::move(title))

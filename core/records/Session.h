@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/Message.h"
+#include "records/MessageList.h"
 #include "records/WritingMode.h"
 
 #include <QDateTime>
@@ -15,13 +15,13 @@ struct Session
 {
     QUuid id;
     QString title;
-    QList<Message> messages;
+    MessageList messages;
     WritingMode mode = WritingMode::normal;
     QDateTime createdAt;
     QDateTime updatedAt;
 
     Session() = default;
-    Session(QUuid id, QString title, QList<Message> messages, WritingMode mode,
+    Session(QUuid id, QString title, MessageList messages, WritingMode mode,
             QDateTime createdAt, QDateTime updatedAt);
 
     // A new empty conversation titled "新会话", created and updated now.

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/KeyMask.h"
 #include "platform/LeftoverTemporaries.h"
+#include "platform/RunInParallel.h"
 #include "platform/StoreFile.h"
 #include "platform/json/JsonDocument.h"
 
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,75 +23,6 @@ namespace {
 
 // Below this many conversations a second thread costs more than it saves.
 constexpr qsizetype kParallelThreshold = 64;
-
-// Runs first here and second on another thread (or after first, when no
-// thread can be started); rethrows the first failure. A failure to start a
-// thread must never pass for a damaged file.
-template <typename First, typename Second>
-void runInParallel(First &&first, Second &&second)
-{
-    std::exception_ptr secondFailure;
-    std::thread helper;
-    try {
-        helper = std::thread([&] {
-            try {
-                second();
-            } catch (...) {
-                secondFailure = std::current_exception();
-            }
-        });
-    } catch (const std::system_error &) {
-        first();
-        second();
-        return;
-    }
-    std::exception_ptr firstFailure;
-    try {
-        first();
-    } catch (...) {
-        firstFailure = std::current_exception();
-    }
-    helper.join();
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
-    if (secondFailure)
-        std::rethrow_exception(secondFailure);
-}
-
-QList<Session> decodeRange(const std::vector<json::Value> &elements, size_t from, size_t to)
-{
-    QList<Session> sessions;
-    sessions.reserve(qsizetype(to - from));
-    for (size_t i = from; i < to; ++i)
-        sessions.append(decodeSession(elements[i]));
-    return sessions;
-}
-
-// A long history is decoded in two halves at once: building the records
-// (text conversion and many small allocations) is most of the load time.
-// Any error, in either half, makes the whole file unreadable.
-QList<Session> decodeSessionsFile(const QByteArray &bytes)
-{
-    const json::Document document = json::Document::parse(bytes);
-    const json::Array array = document.root().toArray();
-    if (array.size() < kParallelThreshold || std::thread::hardware_concurrency() < 2)
-        return decodeSessions(document.root());
-
-    std::vector<json::Value> elements;
-    elements.reserve(size_t(array.size()));
-    for (const json::Value element : array)
-        elements.push_back(element);
-    const size_t half = elements.size() / 2;
-
-    QList<Session> sessions;
-    QList<Session> secondHalf;
-    runInParallel([&] { sessions = decodeRange(elements, 0, half); },
-                  [&] { secondHalf = decodeRange(elements, half, elements.size()); });
-    sessions.reserve(qsizetype(elements.size()));
-    for (Session &session : secondHalf)
-        sessions.append(std::move(session));
-    return sessions;
-}
 
 // Text that is written in pieces, in order, without joining them first.
 struct PiecewiseText
@@ -114,7 +44,7 @@ PiecewiseText encodeSessionsFile(const QList<Session> &sessions)
     }
     const qsizetype half = sessions.size() / 2;
     text.buffers.resize(2);
-    runInParallel([&] { text.buffers[0] = sessionsToJson(sessions.first(half), json::Style::pretty); },
+    platform::runInParallel([&] { text.buffers[0] = sessionsToJson(sessions.first(half), json::Style::pretty); },
                   [&] { text.buffers[1] = sessionsToJson(sessions.sliced(half), json::Style::pretty); });
     const QByteArray &first = text.buffers[0];
     const QByteArray &second = text.buffers[1];
@@ -160,7 +90,7 @@ QList<Session> Store::loadSessions() const
         QDir(m_folder).filePath(sessionsFileName()),
         [](const QByteArray &bytes) -> std::optional<QList<Session>> {
             try {
-                return decodeSessionsFile(bytes);
+                return sessionsFromJson(bytes);
             } catch (const std::exception &) {
                 return std::nullopt;
             }

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(Exporter::markdown(session),
                  u"# \n\n- 模式：深度思考\n- 创建：2025-01-01 08:00\n- 消息：1 条\n\n---\n\n> 系统：  你是编辑\n\n"_s);
 
-        session.messages.clear();
+        session.messages = {};
         QVERIFY(Exporter::markdown(session).endsWith(u"- 消息：0 条\n\n---\n\n"_s));
     }
 

@@ -84,6 +84,46 @@ private slots:
         QCOMPARE(sessionsFromJson("[]"), QList<Session>{});
     }
 
+    void readListsKeepTheirTextUntilChanged()
+    {
+        Session untitled = Session::makeNew(WritingMode::search);
+        untitled.createdAt = untitled.updatedAt = at("2025-03-14T10:00:00Z");
+        const QByteArray text = sessionsToJson({sampleSession(), untitled});
+        QList<Session> sessions = sessionsFromJson(text);
+        QCOMPARE(sessions[0].messages.size(), 2);
+        QVERIFY(sessions[0].messages.storedJson());
+        // Saved untouched, the file is what it was, byte for byte.
+        QCOMPARE(sessionsToJson(sessions), text);
+        QCOMPARE(sessionsFromJson(text), sessions);
+
+        Session changed = sessions[0];
+        changed.messages.append(Message(QUuid::createUuid(), Role::user, u"再改"_qs, at("2025-03-14T09:31:00Z"),
+                                        std::nullopt, {}));
+        QVERIFY(!changed.messages.storedJson());
+        QVERIFY(sessions[0].messages.storedJson());
+        QCOMPARE(sessions[0].messages.size(), 2);
+        const QList<Session> reloaded = sessionsFromJson(sessionsToJson({changed, sessions[1]}));
+        QCOMPARE(reloaded[0].messages.list(), changed.messages.list());
+        QCOMPARE(reloaded[0].messages.last().text, u"再改"_qs);
+
+        // Other forms get their own layout, not the stored one.
+        QVERIFY(!sessionsToJson(sessions, json::Style::compact).contains('\n'));
+        QCOMPARE(sessionsFromJson(sessionsToJson(sessions, json::Style::compact)), sessions);
+    }
+
+    void messagesWithoutIdOrTimeGetThemOnce()
+    {
+        const QByteArray text = R"([{"createdAt": "2025-03-14T09:30:05Z", "id": "3FAC14BD-372C-42B5-B6AB-A10A6E24F759",
+            "messages": [{"role": "user", "text": "你好"}], "mode": "normal", "title": "t",
+            "updatedAt": "2025-03-14T09:30:05Z"}])";
+        const QList<Session> sessions = sessionsFromJson(text);
+        const QUuid id = sessions[0].messages.first().id;
+        QVERIFY(!id.isNull());
+        QCOMPARE(sessions[0].messages.first().id, id);
+        // Saving writes the id that was given, so it holds from then on.
+        QCOMPARE(sessionsFromJson(sessionsToJson(sessions))[0].messages.first().id, id);
+    }
+
     void subSecondDifferencesVanishOnSave()
     {
         Session first = sampleSession();
@@ -198,6 +238,9 @@ private slots:
         QTest::newRow("date with fraction") << u"09:30:09Z"_qs << u"09:30:09.5Z"_qs;
         QTest::newRow("messages not a list") << u"\"messages\": ["_qs << u"\"messages\": {}, \"x\": ["_qs;
         QTest::newRow("truncated") << u"]"_qs << u""_qs;
+        QTest::newRow("content after the list") << u"]"_qs << u"] []"_qs;
+        QTest::newRow("bad escape in a message") << u"好的。"_qs << u"好\\q的。"_qs;
+        QTest::newRow("message text a number") << u"\"好的。\""_qs << u"7"_qs;
     }
 
     void oneBadElementFailsTheWholeFile()

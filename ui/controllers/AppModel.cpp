@@ -142,7 +142,7 @@ const QList<Message> &AppModel::currentMessages() const
 {
     static const QList<Message> none;
     const Session *shown = currentSession();
-    return shown ? shown->messages : none;
+    return shown ? shown->messages.list() : none;
 }
 
 Session AppModel::current()

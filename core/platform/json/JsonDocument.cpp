@@ -54,8 +54,7 @@ Document Document::parse(const QByteArray &utf8)
         impl->document, reinterpret_cast<const uint8_t *>(data), size_t(utf8.size()),
         !hasPadding || utf8.isNull());
     if (result.error())
-        throw DecodeError(QStringLiteral("不是有效的 JSON：%1")
-                              .arg(QString::fromLatin1(simdjson::error_message(result.error()))));
+        throw notJsonError(QString::fromLatin1(simdjson::error_message(result.error())));
     impl->root = result.value_unsafe();
     return Document(std::move(impl));
 }

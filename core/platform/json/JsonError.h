@@ -23,6 +23,9 @@ public:
     using Error::Error;
 };
 
+// The error for text that is not JSON at all; `detail` is the parser's own.
+DecodeError notJsonError(const QString &detail);
+
 // A value cannot be written as JSON (e.g. a NaN number).
 class EncodeError : public Error
 {

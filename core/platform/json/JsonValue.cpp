@@ -1,10 +1,8 @@
 #include "platform/json/JsonValue.h"
 
-#include "platform/IsoDate.h"
-#include "platform/UuidText.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/SimdjsonHandle.h"
-#include "platform/json/Utf8Text.h"
+#include "platform/json/StringForms.h"
 
 #include <cmath>
 
@@ -110,23 +108,17 @@ std::string_view Value::toUtf8() const
 
 QString Value::toString() const
 {
-    return detail::utf16FromValidatedUtf8(toUtf8());
+    return detail::stringFromUtf8(toUtf8());
 }
 
 QUuid Value::toUuid() const
 {
-    const std::string_view text = toUtf8();
-    if (const auto id = platform::parseUuidText(QUtf8StringView(text.data(), qsizetype(text.size()))))
-        return *id;
-    throw DecodeError(QStringLiteral("不是有效的 UUID：%1").arg(keyText(text.substr(0, 64))));
+    return detail::uuidFromUtf8(toUtf8());
 }
 
 QDateTime Value::toDateTime() const
 {
-    const std::string_view text = toUtf8();
-    if (const auto instant = platform::parseIsoDate(text))
-        return *instant;
-    throw DecodeError(QStringLiteral("不是有效的时间：%1").arg(keyText(text.substr(0, 64))));
+    return detail::dateTimeFromUtf8(toUtf8());
 }
 
 Object Value::toObject() const

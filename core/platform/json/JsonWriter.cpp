@@ -136,6 +136,13 @@ void Writer::endArray()
     close(']');
 }
 
+void Writer::verbatim(std::string_view jsonText)
+{
+    beforeValue();
+    std::memcpy(reserve(qsizetype(jsonText.size())), jsonText.data(), jsonText.size());
+    m_size += qsizetype(jsonText.size());
+}
+
 void Writer::key(std::string_view name)
 {
     utf8String(name);

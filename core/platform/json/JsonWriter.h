@@ -48,6 +48,15 @@ public:
     // "2025-03-14T09:30:05Z": UTC, whole seconds.
     void dateTime(const QDateTime &instant);
 
+    // JSON text written as it stands, as the next value. For text this
+    // writer made earlier in the same style at the same depth, so that the
+    // whole stays tidy.
+    void verbatim(std::string_view jsonText);
+
+    Style style() const { return m_style; }
+    // How many arrays and objects are open.
+    int depth() const { return int(m_empty.size()); }
+
     // The text written so far; the writer starts afresh.
     QByteArray take();
 

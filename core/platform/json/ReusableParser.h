@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/json/JsonValue.h"
+
+#include <memory>
+#include <string_view>
+
+namespace korva::json {
+
+// Parses many small texts one after another with the same buffers, where a
+// Document each would allocate and free its buffers every time. A Value from
+// parse() is valid until the next parse() or the parser's end.
+class ReusableParser
+{
+public:
+    ReusableParser();
+    ~ReusableParser();
+    ReusableParser(const ReusableParser &) = delete;
+    ReusableParser &operator=(const ReusableParser &) = delete;
+
+    // Throws DecodeError when the text is not JSON. Input must be valid UTF-8.
+    Value parse(std::string_view utf8);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace korva::json
