@@ -382,10 +382,21 @@ int longConversationScenario(QQuickWindow &window, QObject &appRoot)
         return 4;
     print("current_ms", double(shown - start) / 1e6);
 
+    // The screen glides to the end of the conversation it opens; a loaded
+    // machine can stretch that glide past any fixed wait, and a glide still
+    // running carries the list back to the end (leaving nothing to scroll).
+    // Start from the top once the list stays there.
     QTest::qWait(500);
-    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
-    frameWhen(window, [] { return true; });
-    QTest::qWait(200);
+    bool atTop = false;
+    for (int attempt = 0; attempt < 40 && !atTop; ++attempt) {
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        const double top = list->property("contentY").toDouble();
+        frameWhen(window, [] { return true; });
+        QTest::qWait(200);
+        atTop = std::abs(list->property("contentY").toDouble() - top) < list->height();
+    }
+    if (!atTop)
+        return 6;
 
     // Each frame that goes out moves the list on by two screens, until the
     // end is on screen.

@@ -255,6 +255,99 @@ Item {
             tryCompare(chat.model, "isStreaming", false, 5000)
         }
 
+        // The list hands rows that scroll away to messages that scroll in:
+        // every row shows its own message, attachments and speaker, and a
+        // selection stays with the message it was made on.
+        function test_reusedRowsShowTheirOwnMessages() {
+            const messages = []
+            for (let i = 0; i < 300; ++i) {
+                const message = { role: i % 2 === 0 ? "user" : "assistant",
+                                  text: "第" + i + "条：" + "长短不一的一句话，".repeat(1 + i % 9) }
+                if (i % 25 === 7)
+                    message.attachments = ["file"]
+                messages.push(message)
+            }
+            const chat = makeChat(messages)
+            const list = part(chat, "messageList")
+            // Opened, the list glides to its end; wait until it has rested
+            // there for longer than the glide takes.
+            let lastY = NaN
+            let restingSince = 0
+            tryVerify(() => {
+                if (!list.atYEnd || list.contentY !== lastY) {
+                    lastY = list.contentY
+                    restingSince = Date.now()
+                    return false
+                }
+                return Date.now() - restingSince > 400
+            }, 5000)
+
+            // Every row shows its own message; only the one showing the last
+            // message may hold a selection. Rows take their heights once laid
+            // out, in the next frame.
+            const rowsSeen = new Set()
+            const checkRows = () => {
+                waitForRendering(list)
+                const middle = () => list.contentY + list.height / 2
+                tryVerify(() => bubbles(chat).some(row => row.y <= middle() + list.spacing
+                                                          && row.y + row.height >= middle()),
+                          1000, "a row at the middle of the list at " + list.contentY)
+                for (const row of bubbles(chat)) {
+                    rowsSeen.add(row)
+                    const message = messages[row.index]
+                    compare(findChild(row, "messageText").text, message.text)
+                    compare(findChild(row, "messageAttachments").visible, message.attachments !== undefined,
+                            "attachments of message " + row.index)
+                    compare(findChild(row, "readAloudButton").visible, message.role === "assistant")
+                    if (findChild(row, "messageEditor"))
+                        compare(row.index, 299, "a selection shows on another message")
+                }
+            }
+            checkRows()
+
+            // A drag over the last message selects it (the list stays put),
+            // and the selection copies.
+            const last = list.itemAtIndex(299)
+            const text = findChild(last, "messageText")
+            const contentY = list.contentY
+            mousePress(text, 1, 4)
+            mouseMove(text, text.width / 2, text.height / 2, -1, Qt.LeftButton)
+            mouseMove(text, text.width - 1, text.height - 4, -1, Qt.LeftButton)
+            mouseRelease(text, text.width - 1, text.height - 4)
+            compare(list.contentY, contentY)
+            const editor = findChild(last, "messageEditor")
+            verify(editor)
+            verify(editor.activeFocus)
+            verify(editor.selectedText.length > messages[299].text.length / 2, editor.selectedText)
+            verify(messages[299].text.startsWith(editor.selectedText))
+            keySequence(StandardKey.Copy)
+            compare(Clipboard.text(), editor.selectedText)
+            // From then on the editor takes the clicks itself: a click clears
+            // the selection, a double-click (apart from the drag's press)
+            // selects again.
+            wait(Qt.styleHints.mouseDoubleClickInterval + 50)
+            mouseClick(text, text.width / 2, 4)
+            compare(editor.selectedText, "")
+            wait(Qt.styleHints.mouseDoubleClickInterval + 50)
+            mouseDoubleClickSequence(text, text.width / 2, 4)
+            verify(editor.selectedText !== "")
+            verify(messages[299].text.includes(editor.selectedText))
+
+            // To the top, down to the end and back, a screen and a half at a time.
+            list.positionViewAtBeginning()
+            checkRows()
+            while (!list.atYEnd) {
+                list.contentY = Math.min(list.contentY + list.height * 1.5,
+                                         list.originY + list.contentHeight - list.height + list.bottomMargin)
+                checkRows()
+            }
+            while (!list.atYBeginning) {
+                list.contentY = Math.max(list.contentY - list.height * 1.5, list.originY - list.topMargin)
+                checkRows()
+            }
+            verify(rowsSeen.size < 100, "rows made: " + rowsSeen.size)
+        }
+
         function test_bubbleTextCanBeCopied() {
             const chat = makeChat([{ role: "assistant", text: "可以复制的回答" }])
             const text = findChild(bubbles(chat)[0], "messageText")

@@ -63,7 +63,7 @@ Rectangle {
             topMargin: 14
             bottomMargin: 14
             boundsBehavior: Flickable.StopAtBounds
-            reuseItems: false
+            reuseItems: true
 
             ScrollBar.vertical: ScrollBar {
                 id: scrollBar

@@ -3,7 +3,9 @@ import QtQuick.Layouts
 
 // One message as a bubble: the user's on the right, everything else on the
 // left. The text is selectable; a growing answer is redrawn at most once a
-// frame, not once per streamed piece.
+// frame, not once per streamed piece. The list reuses rows: a row handed
+// another message drops what it showed for the last one (pending text,
+// selection, speech).
 Item {
     id: row
 
@@ -20,6 +22,19 @@ Item {
     property string shownText
     Component.onCompleted: shownText = text
     onTextChanged: if (!refresh.running) refresh.start()
+
+    ListView.onPooled: forget()
+    ListView.onReused: {
+        forget()
+        shownText = text
+    }
+
+    function forget() {
+        refresh.stop()
+        messageText.release()
+        if (readAloud.controller.isSpeaking)
+            readAloud.controller.stop()
+    }
 
     Timer {
         id: refresh
@@ -46,21 +61,12 @@ Item {
             width: bubble.width - 28
             spacing: 4
 
-            TextEdit {
+            MessageText {
                 id: messageText
                 objectName: "messageText"
                 Layout.preferredWidth: Math.min(implicitWidth, row.maxBubbleWidth - 28)
                 Layout.maximumWidth: row.maxBubbleWidth - 28
                 text: row.shownText
-                textFormat: TextEdit.PlainText
-                wrapMode: TextEdit.Wrap
-                readOnly: true
-                selectByMouse: true
-                persistentSelection: false
-                color: Theme.ink
-                selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
-                selectedTextColor: Theme.ink
-                font.pixelSize: 15
                 visible: text !== ""
             }
 
@@ -73,6 +79,7 @@ Item {
             }
 
             ReadAloudButton {
+                id: readAloud
                 objectName: "readAloudButton"
                 Layout.topMargin: 2
                 visible: row.role === "assistant" && row.shownText !== ""

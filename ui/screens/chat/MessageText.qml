@@ -1,0 +1,90 @@
+import QtQuick
+
+// A message's text, selectable and copyable. It is drawn as a plain Text,
+// which lays out far faster than an editor while a long conversation
+// scrolls past; the first press on it puts a read-only TextEdit in its place
+// and selects with the drag that press starts. From then on the editor
+// takes its own presses, double-clicks and keys (Ctrl+C, select all).
+FocusScope {
+    id: box
+
+    property string text
+
+    // The editor, once the text has been pressed (null before).
+    readonly property Item editor: editorLoader.item
+
+    implicitWidth: plain.implicitWidth
+    implicitHeight: plain.implicitHeight
+
+    // Back to plain text: no editor, no selection.
+    function release() {
+        editorLoader.active = false
+        pressArea.handedOver = false
+    }
+
+    function selectAll() {
+        editorLoader.active = true
+        editorLoader.item.selectAll()
+    }
+
+    // Sizes the box in both states, so the bubble keeps its size when the
+    // editor takes over.
+    Text {
+        id: plain
+        width: box.width
+        text: box.text
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Theme.ink
+        font.pixelSize: 15
+        visible: !editorLoader.active
+    }
+
+    Loader {
+        id: editorLoader
+        width: box.width
+        active: false
+        sourceComponent: TextEdit {
+            objectName: "messageEditor"
+            focus: true
+            text: box.text
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            readOnly: true
+            selectByMouse: true
+            persistentSelection: false
+            color: Theme.ink
+            selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
+            selectedTextColor: Theme.ink
+            font.pixelSize: 15
+        }
+    }
+
+    // Takes the first press only: it makes the editor and selects from the
+    // press to the pointer until release, keeping the list from flicking as
+    // the editor itself would. Wheel events pass on to the list.
+    MouseArea {
+        id: pressArea
+
+        property bool handedOver: false
+
+        anchors.fill: parent
+        enabled: !handedOver
+        preventStealing: true
+        cursorShape: Qt.IBeamCursor
+
+        onPressed: mouse => {
+            editorLoader.active = true
+            const editor = editorLoader.item
+            editor.forceActiveFocus(Qt.MouseFocusReason)
+            editor.cursorPosition = editor.positionAt(mouse.x, mouse.y)
+        }
+        onPositionChanged: mouse => {
+            const editor = editorLoader.item
+            if (editor)
+                editor.moveCursorSelection(editor.positionAt(mouse.x, mouse.y), TextEdit.SelectCharacters)
+        }
+        onReleased: handedOver = true
+        onCanceled: handedOver = true
+    }
+}
