@@ -2,6 +2,7 @@
 #include "ReadyProbe.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
+#include "records/Store.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     if (!instance.claim())
         return options.isSet(quitWhenReady) ? 1 : 0; // this launch shows nothing itself
 
+    // The conversations are read while the window is being built.
+    korva::Store::shared().prefetchSessions();
     korva::platform::installQtChineseTranslation(app);
     korva::ui::configureApplication();
 

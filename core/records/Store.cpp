@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <exception>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -84,7 +86,45 @@ QString Store::keychainService() const
     return m_keychain->service();
 }
 
+void Store::prefetchSessions()
+{
+    const std::lock_guard lock(m_prefetchLock);
+    if (m_prefetch.valid())
+        return;
+    const QString path = QDir(m_folder).filePath(sessionsFileName());
+    try {
+        m_prefetch = std::async(std::launch::async, [this, path] {
+            // Stamped before reading: a save in between makes the stamp old,
+            // so the result is not taken.
+            Prefetched prefetched{platform::FileStamp::of(path), {}};
+            prefetched.sessions = readSessions();
+            return prefetched;
+        });
+    } catch (const std::system_error &) {
+        // No thread: the next load reads the file itself.
+    }
+}
+
 QList<Session> Store::loadSessions() const
+{
+    std::future<Prefetched> prefetch;
+    {
+        const std::lock_guard lock(m_prefetchLock);
+        prefetch = std::move(m_prefetch);
+    }
+    if (prefetch.valid()) {
+        try {
+            Prefetched prefetched = prefetch.get();
+            if (prefetched.stamp == platform::FileStamp::of(QDir(m_folder).filePath(sessionsFileName())))
+                return std::move(prefetched.sessions);
+        } catch (const std::exception &) {
+            // Read again below.
+        }
+    }
+    return readSessions();
+}
+
+QList<Session> Store::readSessions() const
 {
     const auto sessions = platform::loadStoreFile(
         QDir(m_folder).filePath(sessionsFileName()),

@@ -4,6 +4,7 @@
 #include "records/Session.h"
 
 #include "platform/DailyBackup.h"
+#include "platform/FileStamp.h"
 #include "platform/Keychain.h"
 #include "platform/SerialWriter.h"
 
@@ -12,7 +13,9 @@
 #include <QObject>
 #include <QString>
 
+#include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace korva {
@@ -40,6 +43,10 @@ public:
     QString keychainService() const;
 
     QList<Session> loadSessions() const;
+    // Starts reading the conversations on another thread, for the app's
+    // start, where the window is built meanwhile. The next loadSessions()
+    // takes what was read if the file has not changed since.
+    void prefetchSessions();
     // Returns once the file is on disk. Safe from any thread; saves of one
     // store never overlap.
     void saveSessions(const QList<Session> &sessions);
@@ -61,10 +68,19 @@ public:
 private:
     void write(const QString &fileName, const QList<QByteArrayView> &pieces);
 
+    struct Prefetched
+    {
+        std::optional<platform::FileStamp> stamp;
+        QList<Session> sessions;
+    };
+    QList<Session> readSessions() const;
+
     const QString m_folder;
     const std::shared_ptr<platform::Keychain> m_keychain;
     platform::SerialWriter m_queue{QStringLiteral("korva.store")};
     platform::DailyBackup m_sessionsBackup;
+    mutable std::mutex m_prefetchLock;
+    mutable std::future<Prefetched> m_prefetch;
 };
 
 } // namespace korva

@@ -232,7 +232,27 @@ private slots:
             QVERIFY(f.store.loadSessions().isEmpty());
             f.store.saveSessions(history);
         }
-        QCOMPARE(entriesOf(f.folder).size(), 3); // the file and two kept copies
+        // So does one unknown role in the last conversation's messages.
+        QByteArray text = contentOf(f.file("sessions.json"));
+        const QByteArray role = "\"role\": \"assistant\"";
+        text.replace(text.lastIndexOf(role), role.size(), "\"role\": \"bot\"");
+        putFile(f.file("sessions.json"), text);
+        QVERIFY(f.store.loadSessions().isEmpty());
+        QCOMPARE(entriesOf(f.folder).size(), 4); // the file and three kept copies
+    }
+
+    void prefetchedSessionsAreTakenOnlyWhileTheFileIsUnchanged()
+    {
+        Fixture f;
+        const QList<Session> first = sampleSessions();
+        f.store.saveSessions(first);
+        f.store.prefetchSessions();
+        QCOMPARE(f.store.loadSessions(), first);
+
+        f.store.prefetchSessions();
+        const QList<Session> second = first.sliced(1);
+        f.store.saveSessions(second);
+        QCOMPARE(f.store.loadSessions(), second);
     }
 
     void emptySessionsFileLoadsAsNothingWithoutACopy()

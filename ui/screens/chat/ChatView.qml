@@ -166,9 +166,13 @@ Rectangle {
                 onTriggered: {
                     messages.positionViewAtEnd()
                     const to = messages.contentY
-                    if (!messages.animateScroll || Math.abs(to - messages.scrollFrom) < 1)
+                    const distance = to - messages.scrollFrom
+                    if (!messages.animateScroll || Math.abs(distance) < 1)
                         return
-                    scrollAnimation.from = messages.scrollFrom
+                    // A long way is jumped but for its last screen: gliding past
+                    // thousands of rows would lay out every one of them.
+                    const far = Math.abs(distance) > 2 * messages.height
+                    scrollAnimation.from = far ? to - Math.sign(distance) * messages.height : messages.scrollFrom
                     scrollAnimation.to = to
                     scrollAnimation.restart()
                 }
