@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Korva into a build folder.
 # Usage: scripts/build.sh BUILD_DIR [extra cmake arguments…]
+# KORVA_BUILD_TARGETS="a b …" builds only those targets and what they need.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="$1"; shift
@@ -11,4 +12,6 @@ if [ ! -f "$build_dir/build.ninja" ]; then
 else
   cmake "$build_dir" "$@" >/dev/null
 fi
-cmake --build "$build_dir" -- -j"$(nproc)"
+targets=()
+read -ra targets <<<"${KORVA_BUILD_TARGETS:-}"
+cmake --build "$build_dir" ${targets[@]:+--target "${targets[@]}"} -- -j"$(nproc)"

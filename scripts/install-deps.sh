@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Korva needs, skipping those already present.
-# Usage: scripts/install-deps.sh [build|test|bench|fuzz|all]
+# Usage: scripts/install-deps.sh [build|test|sanitize|bench|fuzz|all]
 set -euo pipefail
 
 build_packages=(
@@ -15,16 +15,19 @@ build_packages=(
 )
 test_packages=(qml6-module-qttest gnome-keyring dbus libgtest-dev desktop-file-utils appstream dpkg)
 bench_packages=(libbenchmark-dev)
-fuzz_packages=(clang-14 libclang-rt-14-dev)
+# llvm gives the sanitizers' reports their function names and lines.
+sanitize_packages=(libasan8 libubsan1 llvm)
+fuzz_packages=(clang-14 libclang-rt-14-dev llvm)
 
 wanted=("${build_packages[@]}")
 case "${1:-all}" in
   build) ;;
   test) wanted+=("${test_packages[@]}") ;;
+  sanitize) wanted+=("${test_packages[@]}" "${sanitize_packages[@]}") ;;
   bench) wanted+=("${bench_packages[@]}") ;;
   fuzz) wanted+=("${fuzz_packages[@]}") ;;
-  all) wanted+=("${test_packages[@]}" "${bench_packages[@]}" "${fuzz_packages[@]}") ;;
-  *) echo "usage: $0 [build|test|bench|fuzz|all]" >&2; exit 2 ;;
+  all) wanted+=("${test_packages[@]}" "${sanitize_packages[@]}" "${bench_packages[@]}" "${fuzz_packages[@]}") ;;
+  *) echo "usage: $0 [build|test|sanitize|bench|fuzz|all]" >&2; exit 2 ;;
 esac
 
 missing=()

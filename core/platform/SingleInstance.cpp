@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -47,11 +48,14 @@ bool SingleInstance::claim()
         return true;
     if (!makePrivateFolder(m_folder))
         return true;
-    m_lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(QStringLiteral("instance.lock")));
+    const QString lockPath = QDir(m_folder).filePath(QStringLiteral("instance.lock"));
+    m_lock = std::make_unique<QLockFile>(lockPath);
     // Never stale by age: the running app holds it for days. A dead
     // holder's lock is still recognised and taken over.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
+        // QLockFile creates the file by the umask (usually 0644).
+        QFile::setPermissions(lockPath, QFile::ReadOwner | QFile::WriteOwner);
         listen();
         return true;
     }

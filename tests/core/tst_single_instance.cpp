@@ -41,6 +41,10 @@ class SingleInstanceTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // The usual umask, under which new files are readable by everyone
+    // unless made otherwise.
+    void initTestCase() { ::umask(022); }
+
     // The first launch keeps running; a second one asks it to come forward
     // and quits. The lock and the socket are the user's alone.
     void secondLaunchHandsOverAndQuits()
@@ -59,6 +63,7 @@ private slots:
         QVERIFY(activated.count() == 1 || activated.wait(5000));
 
         QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(modeOf(QDir(folder).filePath(QStringLiteral("instance.lock"))), mode_t(0600));
         QVERIFY(QFileInfo(first.socketPath()).exists());
         QCOMPARE(modeOf(first.socketPath()) & 077, mode_t(0));
     }
@@ -76,7 +81,8 @@ private slots:
     }
 
     // An instance that died without cleaning up (a crash, SIGKILL) leaves its
-    // lock and socket files; they do not keep the next launch out.
+    // lock and socket files; they do not keep the next launch out, whose new
+    // lock is owner-only again.
     void deadInstanceDoesNotKeepTheNextOut()
     {
         QTemporaryDir root;
@@ -94,6 +100,7 @@ private slots:
         QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("instance.socket"))));
         SingleInstance next(folder);
         QVERIFY(next.claim());
+        QCOMPARE(modeOf(QDir(folder).filePath(QStringLiteral("instance.lock"))), mode_t(0600));
         QCOMPARE(launch(folder), QByteArray("secondary"));
     }
 };
