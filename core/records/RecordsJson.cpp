@@ -373,7 +373,9 @@ Message decodeMessage(const Value &value)
     MessageFields fields;
     readMessageMembers(value, fields);
     return Message(fields.id ? *fields.id : QUuid::createUuid(), fields.role, std::move(fields.text),
-                   fields.createdAt ? std::move(*fields.createdAt) : QDateTime::currentDateTimeUtc(),
+                   // Whole seconds, as the file keeps it: read, saved and read again it stays the same.
+                   fields.createdAt ? std::move(*fields.createdAt)
+                                    : QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC),
                    std::move(fields.reasoning), std::move(fields.attachments));
 }
 

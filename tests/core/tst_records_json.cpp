@@ -120,8 +120,8 @@ private slots:
         const QUuid id = sessions[0].messages.first().id;
         QVERIFY(!id.isNull());
         QCOMPARE(sessions[0].messages.first().id, id);
-        // Saving writes the id that was given, so it holds from then on.
-        QCOMPARE(sessionsFromJson(sessionsToJson(sessions))[0].messages.first().id, id);
+        // Saving writes the id and time that were given, so they hold from then on.
+        QCOMPARE(sessionsFromJson(sessionsToJson(sessions)), sessions);
     }
 
     void subSecondDifferencesVanishOnSave()
@@ -166,7 +166,8 @@ private slots:
         QCOMPARE(message.role, Role::user);
         QVERIFY(message.text.isEmpty());
         QVERIFY(!message.id.isNull());
-        QVERIFY(message.createdAt >= before);
+        QVERIFY(message.createdAt.toSecsSinceEpoch() >= before.toSecsSinceEpoch());
+        QCOMPARE(message.createdAt.time().msec(), 0);
         QVERIFY(!message.reasoning);
         QVERIFY(message.attachments.isEmpty());
         QVERIFY(decodeMessageText("{}").id != message.id);
