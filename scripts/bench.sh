@@ -18,7 +18,7 @@ mkdir -p "$logs"
 figures="$logs/figures.tsv"
 : >"$figures"
 for bench in "$build_dir"/bench/bench_*; do
-  [ -x "$bench" ] || continue
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
   name="$(basename "$bench")"
   echo "== $name"
   # Figure lines: KORVA-FIGURE <tab> name <tab> value <tab> unit <tab> bar <tab> holds
