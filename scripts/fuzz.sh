@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets under fuzz/ with clang (coverage, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs them.
-# Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET…]
-#   SECONDS_PER_TARGET 0 only replays the seed corpus.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET…]
+#   SECONDS is the fuzzing time for each target; 0 runs the seed inputs once
+#   and fuzzes nothing.
 # New inputs that widen coverage go to build-fuzz/corpus/<target>; the seeds
 # in fuzz/corpus/<target> are never changed. A finding stops with the input
-# saved as build-fuzz/crash-*.
+# saved as build-fuzz/<target>-crash-*.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${KORVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
