@@ -1,10 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <system_error>
 #include <thread>
 
 namespace korva::platform {
+
+// Whether splitting work over this many items between two threads pays:
+// below a few dozen items a second thread costs more than it saves.
+inline bool worthASecondThread(std::size_t items)
+{
+    return items >= 64 && std::thread::hardware_concurrency() >= 2;
+}
 
 // Runs first here and second on another thread (or after first, when no
 // thread can be started); rethrows the first failure. A failure to start a

@@ -7,7 +7,6 @@
 #include "platform/RunInParallel.h"
 
 #include <array>
-#include <thread>
 #include <vector>
 
 namespace korva {
@@ -173,9 +172,6 @@ MessageListCheck checkMessageList(const Value &value)
     result.count = array.size();
     return result;
 }
-
-// Below this many sessions a second thread costs more than it saves.
-constexpr size_t parallelCheckThreshold = 64;
 
 // In the sessions file: the list, a session, its messages.
 constexpr int storedMessagesDepth = 2;
@@ -502,7 +498,7 @@ QList<Session> sessionsFromJson(const QByteArray &utf8)
             checks[i] = checkMessageList(parser.parse(messageTexts[i]));
     };
     const size_t half = messageTexts.size() / 2;
-    if (messageTexts.size() < parallelCheckThreshold || std::thread::hardware_concurrency() < 2)
+    if (!platform::worthASecondThread(messageTexts.size()))
         checkRange(0, messageTexts.size());
     else
         platform::runInParallel([&] { checkRange(0, half); }, [&] { checkRange(half, messageTexts.size()); });

@@ -8,7 +8,6 @@
 #include "platform/LeftoverTemporaries.h"
 #include "platform/RunInParallel.h"
 #include "platform/StoreFile.h"
-#include "platform/json/JsonDocument.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,15 +15,10 @@
 
 #include <exception>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 namespace korva {
 
 namespace {
-
-// Below this many conversations a second thread costs more than it saves.
-constexpr qsizetype kParallelThreshold = 64;
 
 // Text that is written in pieces, in order, without joining them first.
 struct PiecewiseText
@@ -39,7 +33,7 @@ struct PiecewiseText
 PiecewiseText encodeSessionsFile(const QList<Session> &sessions)
 {
     PiecewiseText text;
-    if (sessions.size() < kParallelThreshold || std::thread::hardware_concurrency() < 2) {
+    if (!platform::worthASecondThread(size_t(sessions.size()))) {
         text.buffers = {sessionsToJson(sessions, json::Style::pretty)};
         text.pieces = {text.buffers[0]};
         return text;
