@@ -517,11 +517,8 @@ QList<Session> sessionsFromJson(const QByteArray &utf8)
 
 QList<Message> messagesFromJson(std::string_view utf8)
 {
-    QByteArray padded;
-    padded.reserve(qsizetype(utf8.size()) + json::Document::paddingBytes);
-    padded.append(utf8.data(), qsizetype(utf8.size()));
-    const json::Document document = json::Document::parse(padded);
-    return decodeMessageList(document.root());
+    json::ReusableParser parser;
+    return decodeMessageList(parser.parse(utf8));
 }
 
 QByteArray appSettingsToJson(const AppSettings &settings, json::Style style)
