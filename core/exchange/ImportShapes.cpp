@@ -2,6 +2,8 @@
 
 #include "exchange/ImportLookups.h"
 #include "exchange/MessageTree.h"
+#include "platform/json/ContainerPieces.h"
+#include "platform/json/ReusableParser.h"
 
 #include <QHash>
 #include <QStringList>
@@ -24,6 +26,33 @@ QList<json::Object> objectElements(const std::optional<json::Array> &array)
     for (const json::Value element : *array) {
         if (element.isObject())
             objects.append(element.toObject());
+    }
+    return objects;
+}
+
+// Parses the export's pieces one at a time, each in place. Every piece
+// passes through here, so once all have, the whole text is known to be JSON.
+class PieceReader
+{
+public:
+    // Valid until the next call.
+    json::Object object(std::string_view objectText) { return m_parser.parseWithin(objectText).toObject(); }
+    void check(std::string_view text) { m_parser.parseWithin(text); }
+    std::string key(std::string_view keyText) { return std::string(m_parser.parseWithin(keyText).toUtf8()); }
+
+private:
+    json::ReusableParser m_parser;
+};
+
+// The elements that are objects; the others are checked and left out.
+std::vector<std::string_view> objectTexts(PieceReader &pieces, const std::vector<std::string_view> &elements)
+{
+    std::vector<std::string_view> objects;
+    for (const std::string_view element : elements) {
+        if (json::leadingCharacter(element) == '{')
+            objects.push_back(element);
+        else
+            pieces.check(element);
     }
     return objects;
 }
@@ -65,10 +94,11 @@ bool comesBefore(const RawMessage &a, const RawMessage &b)
     return *a.createdAt < *b.createdAt;
 }
 
-Groups groupMessages(const QList<json::Object> &flatMessages)
+Groups groupMessages(PieceReader &pieces, const std::vector<std::string_view> &flatMessages)
 {
     Groups groups;
-    for (const json::Object &object : flatMessages) {
+    for (const std::string_view text : flatMessages) {
+        const json::Object object = pieces.object(text);
         const auto sessionId = stringLookup(object, keys::messageSessionId);
         if (!sessionId)
             continue;
@@ -130,10 +160,17 @@ RawSession rawSession(const json::Object &object, const Groups &groups, bool onl
     return session;
 }
 
-QString topLevelKeysDetail(const json::Object &root)
+// A member of the root object, its key read.
+struct RootMember
+{
+    std::string key;
+    std::string_view value;
+};
+
+QString topLevelKeysDetail(const std::vector<RootMember> &root)
 {
     std::vector<std::string_view> names;
-    for (const json::Member member : root)
+    for (const RootMember &member : root)
         names.push_back(member.key);
     // UTF-8 byte order is code point order.
     std::sort(names.begin(), names.end());
@@ -144,18 +181,18 @@ QString topLevelKeysDetail(const json::Object &root)
     return u"顶层字段是 "_s + shown.join(u"、"_s) + u"，没有 sessions / conversations / messages"_s;
 }
 
-Extracted collect(const QList<json::Object> &sessionObjects,
-                  const QList<json::Object> &flatMessages, QString format)
+Extracted collect(PieceReader &pieces, const std::vector<std::string_view> &sessionObjects,
+                  const std::vector<std::string_view> &flatMessages, QString format)
 {
     Extracted result;
     result.format = std::move(format);
 
-    const Groups groups = groupMessages(flatMessages);
+    const Groups groups = groupMessages(pieces, flatMessages);
     const bool onlySession = sessionObjects.size() == 1;
-    for (const json::Object &object : sessionObjects)
-        result.sessions.append(rawSession(object, groups, onlySession));
+    for (const std::string_view text : sessionObjects)
+        result.sessions.append(rawSession(pieces.object(text), groups, onlySession));
 
-    if (result.sessions.isEmpty() && !flatMessages.isEmpty()) {
+    if (result.sessions.isEmpty() && !flatMessages.empty()) {
         if (!groups.ids.isEmpty()) {
             for (qsizetype i = 0; i < groups.ids.size(); ++i) {
                 RawSession session;
@@ -168,7 +205,9 @@ Extracted collect(const QList<json::Object> &sessionObjects,
         } else {
             RawSession session;
             session.title = u"导入的会话"_s;
-            session.messages = rawMessages(flatMessages);
+            session.messages.reserve(qsizetype(flatMessages.size()));
+            for (const std::string_view text : flatMessages)
+                session.messages.append(rawMessage(pieces.object(text)));
             result.sessions.append(std::move(session));
         }
     }
@@ -178,34 +217,70 @@ Extracted collect(const QList<json::Object> &sessionObjects,
     return result;
 }
 
+std::variant<Extracted, ImportFailure> extractFromArray(PieceReader &pieces, std::string_view utf8)
+{
+    const std::vector<std::string_view> sessionObjects = objectTexts(pieces, json::arrayElementTexts(utf8));
+    if (sessionObjects.empty())
+        return ImportFailure::noSessions(u"根数组里都是值，不是会话对象"_s);
+    const QString format = u"根数组（"_s + QString::number(sessionObjects.size()) + u" 个会话对象）"_s;
+    return collect(pieces, sessionObjects, {}, format);
+}
+
+std::variant<Extracted, ImportFailure> extractFromObject(PieceReader &pieces, std::string_view utf8)
+{
+    std::vector<RootMember> members;
+    for (const json::MemberText &member : json::objectMemberTexts(utf8))
+        members.push_back({pieces.key(member.key), member.value});
+
+    // As a lookup would: the first member of a name counts, and of the
+    // names the first whose value is an array.
+    const auto firstArray = [&members](KeyList keys) -> std::optional<std::string_view> {
+        for (const std::string_view key : keys) {
+            const auto found = std::find_if(members.begin(), members.end(),
+                                            [key](const RootMember &member) { return member.key == key; });
+            if (found != members.end() && json::leadingCharacter(found->value) == '[')
+                return found->value;
+        }
+        return std::nullopt;
+    };
+    const auto sessionArray = firstArray(keys::sessions);
+    const auto messageArray = firstArray(keys::messages);
+    const auto isTaken = [](const std::optional<std::string_view> &array, std::string_view value) {
+        return array && array->data() == value.data();
+    };
+    for (const RootMember &member : members) {
+        if (!isTaken(sessionArray, member.value) && !isTaken(messageArray, member.value))
+            pieces.check(member.value);
+    }
+
+    const std::vector<std::string_view> flatMessages =
+        messageArray ? objectTexts(pieces, json::arrayElementTexts(*messageArray))
+                     : std::vector<std::string_view>();
+    if (sessionArray) {
+        const QString format = flatMessages.empty() ? u"sessions 嵌套 messages"_s
+                                                    : u"sessions + messages 平铺数组"_s;
+        return collect(pieces, objectTexts(pieces, json::arrayElementTexts(*sessionArray)),
+                       flatMessages, format);
+    }
+    if (!flatMessages.empty())
+        return collect(pieces, {}, flatMessages, u"只有 messages 平铺数组（按 session_id 分组）"_s);
+    return ImportFailure::noSessions(topLevelKeysDetail(members));
+}
+
 } // namespace
 
-std::variant<Extracted, ImportFailure> extract(const json::Value &root)
+std::variant<Extracted, ImportFailure> extract(std::string_view utf8)
 {
-    if (root.isArray()) {
-        const QList<json::Object> sessionObjects = objectElements(root.toArray());
-        if (sessionObjects.isEmpty())
-            return ImportFailure::noSessions(u"根数组里都是值，不是会话对象"_s);
-        const QString format = u"根数组（"_s + QString::number(sessionObjects.size())
-                               + u" 个会话对象）"_s;
-        return collect(sessionObjects, {}, format);
+    PieceReader pieces;
+    switch (json::leadingCharacter(utf8)) {
+    case '[':
+        return extractFromArray(pieces, utf8);
+    case '{':
+        return extractFromObject(pieces, utf8);
+    default:
+        pieces.check(utf8);
+        return ImportFailure::noSessions(u"根既不是对象也不是数组"_s);
     }
-
-    if (root.isObject()) {
-        const json::Object object = root.toObject();
-        const auto sessionArray = arrayLookup(object, keys::sessions);
-        const QList<json::Object> flatMessages = objectElements(arrayLookup(object, keys::messages));
-        if (sessionArray) {
-            const QString format = flatMessages.isEmpty() ? u"sessions 嵌套 messages"_s
-                                                          : u"sessions + messages 平铺数组"_s;
-            return collect(objectElements(sessionArray), flatMessages, format);
-        }
-        if (!flatMessages.isEmpty())
-            return collect({}, flatMessages, u"只有 messages 平铺数组（按 session_id 分组）"_s);
-        return ImportFailure::noSessions(topLevelKeysDetail(object));
-    }
-
-    return ImportFailure::noSessions(u"根既不是对象也不是数组"_s);
 }
 
 } // namespace korva::importing

@@ -2,8 +2,7 @@
 
 #include "exchange/ImportFailure.h"
 #include "exchange/ImportRawRecords.h"
-#include "platform/json/JsonValue.h"
-
+#include <string_view>
 #include <variant>
 
 namespace korva::importing {
@@ -12,7 +11,10 @@ namespace korva::importing {
 // a root array of session objects, an object with a session list (with
 // nested messages or a flat message list), or an object with only a flat
 // message list grouped by session id. A root that holds no session
-// structure at all is a noSessions failure.
-std::variant<Extracted, ImportFailure> extract(const json::Value &root);
+// structure at all is a noSessions failure. The export is read a piece at
+// a time (a conversation, a message), never as one tree of the whole file.
+// At least json::Document::paddingBytes must be readable past the text's
+// end. Throws json::DecodeError when the text is not JSON.
+std::variant<Extracted, ImportFailure> extract(std::string_view utf8);
 
 } // namespace korva::importing

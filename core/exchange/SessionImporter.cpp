@@ -186,18 +186,17 @@ ImportResult parse(const QByteArray &file, const QList<Session> &existing, const
 {
     // Editors on Windows like to start UTF-8 files with a byte-order mark,
     // which the JSON reader would refuse.
-    const QByteArray bytes = file.startsWith(utf8ByteOrderMark) ? file.sliced(3) : file;
+    const QByteArray bytes =
+        json::Document::withPadding(file.startsWith(utf8ByteOrderMark) ? file.sliced(3) : file);
     if (bytes.isEmpty())
         return ImportFailure::empty();
 
-    std::optional<json::Document> document;
+    std::variant<Extracted, ImportFailure> extracted;
     try {
-        document.emplace(json::Document::parse(bytes));
+        extracted = extract(std::string_view(bytes.constData(), size_t(bytes.size())));
     } catch (const json::DecodeError &) {
         return ImportFailure::notJSON(jsonSyntaxDetail(bytes));
     }
-
-    auto extracted = extract(document->root());
     if (auto *failure = std::get_if<ImportFailure>(&extracted))
         return *failure;
     const Extracted &found = std::get<Extracted>(extracted);

@@ -216,17 +216,6 @@ private:
     QDateTime m_updatedAt;
 };
 
-// The bytes with the spare capacity the shallow reader wants.
-QByteArray withPadding(const QByteArray &utf8)
-{
-    if (utf8.capacity() - utf8.size() >= json::Document::paddingBytes)
-        return utf8;
-    QByteArray padded;
-    padded.reserve(utf8.size() + json::Document::paddingBytes);
-    padded.append(utf8);
-    return padded;
-}
-
 } // namespace
 
 void encode(Writer &out, const Attachment &attachment)
@@ -471,7 +460,7 @@ QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
 
 QList<Session> sessionsFromJson(const QByteArray &utf8)
 {
-    const QByteArray source = withPadding(utf8);
+    const QByteArray source = json::Document::withPadding(utf8);
     // First the sessions' own members, with each message list taken as text.
     std::vector<std::string_view> messageTexts;
     QList<Session> sessions;

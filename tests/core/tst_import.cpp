@@ -698,6 +698,21 @@ private slots:
                  "{'title':'无根','mapping':{'a':{'parent':'a','children':['a']}}},"
                  "{'title':'怪节点','mapping':{'a':1,'b':{'parent':7,'children':'x','message':[]}},'current_node':5}]"))
             << imports << 3;
+        // The file is read a conversation at a time: a fault anywhere else
+        // still makes the whole file unreadable.
+        QTest::newRow("broken value next to the conversations")
+            << QByteArray(R"({"sessions":[{"title":"a"}],"extra":[tru]})") << int(ImportFailure::Kind::notJSON) << 0;
+        QTest::newRow("broken list that is not used")
+            << QByteArray(R"({"sessions":[{"title":"a"}],"chats":[{"title":1,}]})") << int(ImportFailure::Kind::notJSON) << 0;
+        QTest::newRow("broken value among the conversations")
+            << QByteArray(R"([{"title":"a"}, tru])") << int(ImportFailure::Kind::notJSON) << 0;
+        QTest::newRow("broken escape in a key")
+            << QByteArray(R"({"a\q":1,"sessions":[{"title":"a"}]})") << int(ImportFailure::Kind::notJSON) << 0;
+        QTest::newRow("content after the root")
+            << QByteArray(R"([{"title":"a"}] [])") << int(ImportFailure::Kind::notJSON) << 0;
+        QTest::newRow("brackets and escaped quotes in texts")
+            << QByteArray("[{\"title\":\"a\\\"]},[{\\\\\",\"messages\":[{\"role\":\"user\",\"content\":\"}\\\\\"}]},{\"title\":\"b\\\\\\\\\"}]")
+            << imports << 2;
         QTest::newRow("40 MB in one string")
             << ('"' + QByteArray(SessionImporter::maxBytes - 2, 'x') + '"')
             << int(ImportFailure::Kind::noSessions) << 0;

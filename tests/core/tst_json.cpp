@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "platform/json/ContainerPieces.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonError.h"
 #include "platform/json/JsonWriter.h"
@@ -165,6 +166,66 @@ private slots:
     {
         QFETCH(QByteArray, text);
         QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::Document::parse(text));
+    }
+
+    void cutsContainersIntoPieces_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("pieces"); // members as key=value
+
+        QTest::newRow("empty array") << QByteArray(" [ ] ") << QStringList();
+        QTest::newRow("brackets inside strings and nested values")
+            << QByteArray("[1, \"a,]\" ,{\"b\":[1,{\"c\":\"}]\"}]},true,[[]]]")
+            << QStringList{u"1"_qs, u"\"a,]\""_qs, u"{\"b\":[1,{\"c\":\"}]\"}]}"_qs, u"true"_qs, u"[[]]"_qs};
+        QTest::newRow("escaped quotes and backslashes")
+            << QByteArray("[\"a\\\"]\", \"b\\\\\", \"c\\\\\\\"d\"]")
+            << QStringList{u"\"a\\\"]\""_qs, u"\"b\\\\\""_qs, u"\"c\\\\\\\"d\""_qs};
+        QTest::newRow("object") << QByteArray("\n{\"k\" : [1,2] ,\t\"x\\\"y\":\"中\"}\r\n")
+                                << QStringList{u"\"k\"=[1,2]"_qs, u"\"x\\\"y\"=\"中\""_qs};
+        QTest::newRow("empty object") << QByteArray("{}") << QStringList();
+    }
+
+    void cutsContainersIntoPieces()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, pieces);
+        const std::string_view view(text.constData(), size_t(text.size()));
+        const auto asText = [](std::string_view piece) {
+            return QString::fromUtf8(piece.data(), qsizetype(piece.size()));
+        };
+        QStringList cut;
+        if (json::leadingCharacter(view) == '[') {
+            for (const std::string_view element : json::arrayElementTexts(view))
+                cut << asText(element);
+        } else {
+            for (const json::MemberText &member : json::objectMemberTexts(view))
+                cut << asText(member.key) + u'=' + asText(member.value);
+        }
+        QCOMPARE(cut, pieces);
+    }
+
+    void refusesWhatLiesBetweenThePieces_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("not a container") << QByteArray("1");
+        QTest::newRow("unterminated string") << QByteArray("[\"a\\\"]");
+        QTest::newRow("unclosed") << QByteArray(R"([{"a":[1]})");
+        QTest::newRow("missing comma") << QByteArray("[1 2]");
+        QTest::newRow("trailing comma") << QByteArray("[1,]");
+        QTest::newRow("content after") << QByteArray("[1] 2");
+        QTest::newRow("key not a string") << QByteArray("{a:1}");
+        QTest::newRow("missing colon") << QByteArray(R"({"a" 1})");
+        QTest::newRow("member without value") << QByteArray(R"({"a":})");
+    }
+
+    void refusesWhatLiesBetweenThePieces()
+    {
+        QFETCH(QByteArray, text);
+        const std::string_view view(text.constData(), size_t(text.size()));
+        if (text.startsWith('{'))
+            QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::objectMemberTexts(view));
+        else
+            QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::arrayElementTexts(view));
     }
 
     void readsTextWithAndWithoutSpareCapacity()

@@ -85,6 +85,16 @@ Document Document::fromFile(const QString &path)
     return parse(bytes);
 }
 
+QByteArray Document::withPadding(const QByteArray &utf8)
+{
+    if (utf8.capacity() - utf8.size() >= paddingBytes)
+        return utf8;
+    QByteArray padded;
+    padded.reserve(utf8.size() + paddingBytes);
+    padded.append(utf8);
+    return padded;
+}
+
 Value Document::root() const
 {
     return Value(detail::toHandle(d->root));

@@ -22,6 +22,9 @@ public:
     static Document fromFile(const QString &path);
 
     static constexpr qsizetype paddingBytes = 64;
+    // The bytes with paddingBytes of spare capacity, for the readers that
+    // work in place: shared when they have it, else copied once.
+    static QByteArray withPadding(const QByteArray &utf8);
 
     Value root() const;
 

@@ -28,7 +28,12 @@ Value ReusableParser::parse(std::string_view utf8)
 {
     d->padded.resize(qsizetype(utf8.size()) + Document::paddingBytes);
     std::memcpy(d->padded.data(), utf8.data(), utf8.size());
-    const auto result = d->parser.parse(reinterpret_cast<const uint8_t *>(d->padded.constData()), utf8.size(), false);
+    return parseWithin(std::string_view(d->padded.constData(), utf8.size()));
+}
+
+Value ReusableParser::parseWithin(std::string_view utf8)
+{
+    const auto result = d->parser.parse(reinterpret_cast<const uint8_t *>(utf8.data()), utf8.size(), false);
     if (result.error())
         throw notJsonError(QString::fromLatin1(simdjson::error_message(result.error())));
     return Value(detail::toHandle(result.value_unsafe()));

@@ -20,6 +20,9 @@ public:
 
     // Throws DecodeError when the text is not JSON. Input must be valid UTF-8.
     Value parse(std::string_view utf8);
+    // The same without the copy, for a piece of a larger buffer: at least
+    // Document::paddingBytes must be readable past the piece's end.
+    Value parseWithin(std::string_view utf8);
 
 private:
     struct Impl;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace korva::json {
+
+// One member of an object as written: its key as it stands (quotes and
+// escapes included) and its value's text.
+struct MemberText
+{
+    std::string_view key;
+    std::string_view value;
+};
+
+// Cut the one array or object that `text` holds (whitespace around it
+// allowed) into the texts of its elements or members, without reading them,
+// so each can be parsed on its own while it is still in the cache. Nothing
+// the size of the whole text is built. Throw DecodeError where the text
+// around the pieces is not JSON. The pieces themselves are only delimited:
+// the whole text is known to be JSON once every piece has been parsed.
+std::vector<std::string_view> arrayElementTexts(std::string_view text);
+std::vector<MemberText> objectMemberTexts(std::string_view text);
+
+// The first character after leading whitespace, or '\0' when there is none:
+// which kind of value a piece holds.
+char leadingCharacter(std::string_view text);
+
+} // namespace korva::json
