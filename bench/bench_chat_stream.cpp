@@ -3,7 +3,7 @@
 // the visible chat screen (offscreen). Each iteration runs from the send to
 // the end of the answer in a fresh conversation. Prints the ratio of the two
 // (bar: 3 x) and the longest frame while the screen streamed (bar: 50 ms).
-#include "AppModel.h"
+#include "AppModelWorld.h"
 #include "BenchFigure.h"
 #include "FakeModelServer.h"
 #include "KorvaUi.h"
@@ -62,21 +62,15 @@ Window {
 struct Setup
 {
     QTemporaryDir dir;
-    std::shared_ptr<platform::InMemoryKeychain> keychain =
-        std::make_shared<platform::InMemoryKeychain>();
-    Store store{keychain, dir.path()};
-    ProviderStore providers{keychain, dir.path()};
-    UsageStore usage{dir.path()};
     QNetworkAccessManager network;
     FakeModelServer server;
-    AppModel model{AppModelServices{&store, &providers, &usage, &network}};
+    test::AppModelWorld world{dir.path(), &network};
+    AppModel &model = world.model;
 
     Setup()
     {
-        Provider channel = *providers.current();
-        channel.baseURL = server.baseUrl();
-        providers.update(channel);
-        store.setAPIKey(QStringLiteral("sk-bench-0000000001"));
+        world.useService(server.baseUrl());
+        world.store.setAPIKey(QStringLiteral("sk-bench-0000000001"));
         model.bootstrap();
     }
 };

@@ -1,14 +1,9 @@
 #pragma once
 
-#include "AppModel.h"
+#include "AppModelWorld.h"
 #include "FakeModelServer.h"
 
-#include "platform/InMemoryKeychain.h"
-#include "records/Store.h"
-#include "usage/UsageStore.h"
-
 #include <QJsonArray>
-#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,22 +16,20 @@ namespace korva::test {
 struct AppModelHarness
 {
     QTemporaryDir dir;
-    std::shared_ptr<platform::InMemoryKeychain> keychain =
-        std::make_shared<platform::InMemoryKeychain>();
-    Store store{keychain, dir.path()};
-    ProviderStore providers{keychain, dir.path()};
-    UsageStore usage{dir.path()};
     QNetworkAccessManager network;
     FakeModelServer server;
-    AppModel model{AppModelServices{&store, &providers, &usage, &network}};
+    AppModelWorld world{dir.path(), &network};
+    std::shared_ptr<platform::InMemoryKeychain> &keychain = world.keychain;
+    Store &store = world.store;
+    ProviderStore &providers = world.providers;
+    UsageStore &usage = world.usage;
+    AppModel &model = world.model;
 
     static QString defaultKey() { return QStringLiteral("sk-default-000001"); }
 
     explicit AppModelHarness(bool withKey = true)
     {
-        Provider channel = *providers.current();
-        channel.baseURL = server.baseUrl();
-        providers.update(channel);
+        world.useService(server.baseUrl());
         if (withKey)
             store.setAPIKey(defaultKey());
         model.bootstrap();

@@ -2,7 +2,7 @@
 
 #include "QuietSynthesizer.h"
 
-#include "AppModel.h"
+#include "AppModelWorld.h"
 #include "ProviderStore.h"
 #include "ReadAloudController.h"
 
@@ -50,27 +50,15 @@ QList<Attachment> sampleAttachments(const QStringList &kinds, const Attachments 
 
 } // namespace
 
-struct ChatTestBackend::ModelWorld
-{
-    QString folder;
-    std::shared_ptr<platform::InMemoryKeychain> keychain =
-        std::make_shared<platform::InMemoryKeychain>();
-    std::unique_ptr<Store> store;
-    std::unique_ptr<ProviderStore> providers;
-    std::unique_ptr<UsageStore> usage;
-    std::unique_ptr<AppModel> model;
-};
-
 ChatTestBackend::ChatTestBackend(QObject *parent) : QObject(parent) {}
 
 ChatTestBackend::~ChatTestBackend() = default;
 
 QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &mode, bool withKey)
 {
-    auto world = std::make_unique<ModelWorld>();
-    world->folder = m_scratch.filePath(QStringLiteral("app-%1").arg(++m_folders));
-    QDir().mkpath(world->folder);
-    world->store = std::make_unique<Store>(world->keychain, world->folder);
+    const QString folder = m_scratch.filePath(QStringLiteral("app-%1").arg(++m_folders));
+    QDir().mkpath(folder);
+    auto world = std::make_unique<AppModelWorld>(folder, &m_network);
     const Attachments attachments(world->folder);
 
     Session current = Session::makeNew(fromRawValue<WritingMode>(mode).value_or(WritingMode::normal));
@@ -87,21 +75,17 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
     }
     Session other = Session::makeNew(WritingMode::deep);
     other.title = QStringLiteral("另一个会话");
-    world->store->saveSessions({current, other});
+    world->store.saveSessions({current, other});
     if (withKey)
-        world->store->setAPIKey(QStringLiteral("sk-test-0000"));
+        world->store.setAPIKey(QStringLiteral("sk-test-0000"));
 
-    world->providers = std::make_unique<ProviderStore>(world->keychain, world->folder);
-    const Provider channel = world->providers->add(QStringLiteral("测试通道"), m_server.baseUrl(),
+    const Provider channel = world->providers.add(QStringLiteral("测试通道"), m_server.baseUrl(),
                                                    QStringLiteral("test-chat"),
                                                    ProviderKind::openaiCompatible);
-    world->providers->select(channel.id);
-    world->usage = std::make_unique<UsageStore>(world->folder);
-    world->model = std::make_unique<AppModel>(
-        AppModelServices{world->store.get(), world->providers.get(), world->usage.get(), &m_network});
-    world->model->bootstrap();
+    world->providers.select(channel.id);
+    world->model.bootstrap();
 
-    QObject *model = world->model.get();
+    QObject *model = &world->model;
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     m_worlds.push_back(std::move(world));
     return model;
@@ -178,7 +162,7 @@ QVariantList ChatTestBackend::sessionModes() const
     QVariantList modes;
     if (m_worlds.empty())
         return modes;
-    for (const Session &session : m_worlds.back()->model->sessions())
+    for (const Session &session : m_worlds.back()->model.sessions())
         modes << rawValue(session.mode);
     return modes;
 }

@@ -2,8 +2,6 @@
 
 #include "FakeModelServer.h"
 
-#include "platform/InMemoryKeychain.h"
-
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QStringList>
@@ -15,14 +13,12 @@
 #include <vector>
 
 namespace korva {
-class AppModel;
-class ProviderStore;
 class ReadAloudController;
-class Store;
-class UsageStore;
 }
 
 namespace korva::test {
+
+struct AppModelWorld;
 
 // What the chat screen's Quick tests build their screens on: app models over
 // throwaway folders with an in-memory keychain, answering from a fake model
@@ -74,11 +70,10 @@ protected:
     FakeModelServer &server() { return m_server; }
 
 private:
-    struct ModelWorld;
     QTemporaryDir m_scratch;
     FakeModelServer m_server;
     QNetworkAccessManager m_network;
-    std::vector<std::unique_ptr<ModelWorld>> m_worlds;
+    std::vector<std::unique_ptr<AppModelWorld>> m_worlds;
     int m_folders = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "ToolsTestBackend.h"
 
-#include "AppModel.h"
+#include "AppModelWorld.h"
 #include "ProviderStore.h"
 
 #include "platform/UuidText.h"
@@ -20,17 +20,6 @@
 
 namespace korva::test {
 
-struct ToolsTestBackend::World
-{
-    QString folder;
-    std::shared_ptr<platform::InMemoryKeychain> keychain =
-        std::make_shared<platform::InMemoryKeychain>();
-    std::unique_ptr<Store> store;
-    std::unique_ptr<ProviderStore> providers;
-    std::unique_ptr<UsageStore> usage;
-    std::unique_ptr<AppModel> model;
-};
-
 ToolsTestBackend::ToolsTestBackend(QObject *parent) : QObject(parent)
 {
     // Folders the screens open are noted here instead of in a file manager.
@@ -44,10 +33,9 @@ ToolsTestBackend::~ToolsTestBackend()
 
 QObject *ToolsTestBackend::newModel(const QVariantMap &options)
 {
-    auto world = std::make_unique<World>();
-    world->folder = m_scratch.filePath(QStringLiteral("app-%1").arg(++m_folders));
-    QDir().mkpath(world->folder);
-    world->store = std::make_unique<Store>(world->keychain, world->folder);
+    const QString folder = m_scratch.filePath(QStringLiteral("app-%1").arg(++m_folders));
+    QDir().mkpath(folder);
+    auto world = std::make_unique<AppModelWorld>(folder, &m_network);
 
     QList<Session> sessions;
     for (const QVariant &entry : options.value(QStringLiteral("sessions")).toList()) {
@@ -62,22 +50,18 @@ QObject *ToolsTestBackend::newModel(const QVariantMap &options)
         }
         sessions << session;
     }
-    world->store->saveSessions(sessions);
+    world->store.saveSessions(sessions);
     if (options.contains(QStringLiteral("legacyKey")))
-        world->store->setAPIKey(options.value(QStringLiteral("legacyKey")).toString());
+        world->store.setAPIKey(options.value(QStringLiteral("legacyKey")).toString());
 
-    world->providers = std::make_unique<ProviderStore>(world->keychain, world->folder);
     for (const QString &name : options.value(QStringLiteral("channels")).toStringList()) {
-        world->providers->add(name, QStringLiteral("https://example.invalid/v1"),
+        world->providers.add(name, QStringLiteral("https://example.invalid/v1"),
                               QStringLiteral("chat-model"), ProviderKind::openaiCompatible);
     }
-    world->usage = std::make_unique<UsageStore>(world->folder);
-    world->model = std::make_unique<AppModel>(
-        AppModelServices{world->store.get(), world->providers.get(), world->usage.get(), &m_network});
     if (!options.value(QStringLiteral("empty")).toBool())
-        world->model->bootstrap();
+        world->model.bootstrap();
 
-    QObject *model = world->model.get();
+    QObject *model = &world->model;
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     m_worlds.push_back(std::move(world));
     return model;
@@ -88,13 +72,13 @@ QString ToolsTestBackend::storedKey(const QString &providerId) const
     const auto id = platform::parseUuidText(providerId);
     if (m_worlds.empty() || !id)
         return QStringLiteral("<none>");
-    return m_worlds.back()->providers->keychain()->key(*id).value_or(QStringLiteral("<none>"));
+    return m_worlds.back()->providers.keychain()->key(*id).value_or(QStringLiteral("<none>"));
 }
 
 void ToolsTestBackend::storeKey(const QString &providerId, const QString &key)
 {
     if (!m_worlds.empty())
-        m_worlds.back()->providers->keychain()->setKey(key, providerId);
+        m_worlds.back()->providers.keychain()->setKey(key, providerId);
 }
 
 QVariantList ToolsTestBackend::storedChannels() const
@@ -118,7 +102,7 @@ QVariantList ToolsTestBackend::storedChannels() const
 
 QString ToolsTestBackend::currentChannelId() const
 {
-    return m_worlds.empty() ? QString() : m_worlds.back()->providers->currentIdText();
+    return m_worlds.empty() ? QString() : m_worlds.back()->providers.currentIdText();
 }
 
 void ToolsTestBackend::recordUsage(int daysAgo, qint64 promptTokens, qint64 completionTokens,
@@ -136,7 +120,7 @@ void ToolsTestBackend::recordUsage(int daysAgo, qint64 promptTokens, qint64 comp
         UsageStore other(m_worlds.back()->folder);
         other.append(record);
     } else {
-        m_worlds.back()->usage->append(record);
+        m_worlds.back()->usage.append(record);
     }
 }
 
@@ -177,7 +161,7 @@ QStringList ToolsTestBackend::sessionTitles() const
 {
     QStringList titles;
     if (!m_worlds.empty()) {
-        for (const Session &session : m_worlds.back()->model->sessions())
+        for (const Session &session : m_worlds.back()->model.sessions())
             titles << session.title;
     }
     return titles;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/InMemoryKeychain.h"
-
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QStringList>
@@ -13,6 +11,8 @@
 #include <vector>
 
 namespace korva::test {
+
+struct AppModelWorld;
 
 // What the tool screens' Quick tests (channels, usage, export, import) build
 // on: app models over throwaway folders with an in-memory keychain, usage
@@ -65,10 +65,9 @@ public slots:
     void recordOpenedUrl(const QUrl &url);
 
 private:
-    struct World;
     QTemporaryDir m_scratch;
     QNetworkAccessManager m_network;
-    std::vector<std::unique_ptr<World>> m_worlds;
+    std::vector<std::unique_ptr<AppModelWorld>> m_worlds;
     QStringList m_opened;
     int m_folders = 0;
 };
