@@ -90,8 +90,8 @@ private:
     }
 
     // Just past the quote that closes the string whose contents start at
-    // `from`. Long texts are crossed with memchr, which is why strings
-    // dominate nothing here.
+    // `from`. Long texts are crossed with memchr: cutting costs little more
+    // than the structure around them.
     std::size_t stringEnd(std::size_t from) const
     {
         const char *data = m_text.data();
