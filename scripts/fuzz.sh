@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets under fuzz/ with clang (coverage, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs them.
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET…]
-#   SECONDS is the fuzzing time for each target; 0 runs the seed inputs once
-#   and fuzzes nothing.
+# Usage: scripts/fuzz.sh [TIME] [TARGET…]
+#   TIME: how long to fuzz each target, in seconds (default 60). With 0
+#   nothing is fuzzed: the stored corpus goes through each target once.
 # New inputs that widen coverage go to build-fuzz/corpus/<target>; the seeds
 # in fuzz/corpus/<target> are never changed. A finding stops with the input
 # saved as build-fuzz/<target>-crash-*.
