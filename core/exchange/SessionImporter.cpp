@@ -184,18 +184,20 @@ ImportResult parse(const QUrl &fileUrl, const QList<Session> &existing, const QS
 
 ImportResult parse(const QByteArray &file, const QList<Session> &existing, const QString &sourceName)
 {
+    const QByteArray padded = json::Document::withPadding(file);
     // Editors on Windows like to start UTF-8 files with a byte-order mark,
-    // which the JSON reader would refuse.
-    const QByteArray bytes =
-        json::Document::withPadding(file.startsWith(utf8ByteOrderMark) ? file.sliced(3) : file);
-    if (bytes.isEmpty())
+    // which the JSON reader would refuse. Skipped in place: no second copy.
+    const qsizetype skipped = file.startsWith(utf8ByteOrderMark) ? 3 : 0;
+    const std::string_view text(padded.constData() + skipped, size_t(padded.size() - skipped));
+    if (text.empty())
         return ImportFailure::empty();
 
     std::variant<Extracted, ImportFailure> extracted;
     try {
-        extracted = extract(std::string_view(bytes.constData(), size_t(bytes.size())));
+        extracted = extract(text);
     } catch (const json::DecodeError &) {
-        return ImportFailure::notJSON(jsonSyntaxDetail(bytes));
+        return ImportFailure::notJSON(
+            jsonSyntaxDetail(QByteArray::fromRawData(text.data(), qsizetype(text.size()))));
     }
     if (auto *failure = std::get_if<ImportFailure>(&extracted))
         return *failure;

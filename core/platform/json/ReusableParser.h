@@ -8,8 +8,8 @@
 namespace korva::json {
 
 // Parses many small texts one after another with the same buffers, where a
-// Document each would allocate and free its buffers every time. A Value from
-// parse() is valid until the next parse() or the parser's end.
+// Document each would allocate and free its buffers every time. A Value it
+// returns is valid until its next parse or its end.
 class ReusableParser
 {
 public:
