@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The usage screen over a real ledger in a throwaway folder.
@@ -15,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "UsageView"
         when: windowShown
 
@@ -24,18 +25,6 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
-        }
-
-        function part(item, name) {
-            const found = findChild(item, name)
-            verify(found, name)
-            return found
-        }
-
-        // Text keeps its colour in 8 bits a channel.
-        function sameColor(a, b) {
-            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
-                && Math.abs(a.b - b.b) < 0.003 && Math.abs(a.a - b.a) < 0.003
         }
 
         function dayRow(view, row) {
