@@ -4,14 +4,10 @@
 // time runs from the first piece in the message list to the last, so the
 // saves at the start and the end of the answer are not part of it. Prints
 // the cost per piece and the ratio of the two at the end.
-#include "AppModel.h"
+#include "AppModelWorld.h"
 #include "BenchFigure.h"
 #include "FakeModelServer.h"
 #include "GeneratedHistory.h"
-
-#include "platform/InMemoryKeychain.h"
-#include "records/Store.h"
-#include "usage/UsageStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,22 +41,17 @@ QByteArray streamBody()
 struct Setup
 {
     QTemporaryDir dir;
-    std::shared_ptr<platform::InMemoryKeychain> keychain = std::make_shared<platform::InMemoryKeychain>();
-    Store store{keychain, dir.path()};
-    ProviderStore providers{keychain, dir.path()};
-    UsageStore usage{dir.path()};
     QNetworkAccessManager network;
     FakeModelServer server;
-    AppModel model{AppModelServices{&store, &providers, &usage, &network}};
+    test::AppModelWorld world{dir.path(), &network};
+    AppModel &model = world.model;
     qint64 fileBytes = 0;
 
     explicit Setup(int conversations)
     {
-        Provider channel = *providers.current();
-        channel.baseURL = server.baseUrl();
-        providers.update(channel);
-        store.setAPIKey(QStringLiteral("sk-bench-0000000001"));
-        store.saveSessions(test::generatedHistory(conversations));
+        world.useService(server.baseUrl());
+        world.store.setAPIKey(QStringLiteral("sk-bench-0000000001"));
+        world.store.saveSessions(test::generatedHistory(conversations));
         fileBytes = QFileInfo(dir.filePath(Store::sessionsFileName())).size();
         model.bootstrap();
     }
@@ -138,11 +129,11 @@ int main(int argc, char **argv)
     const auto large = perPieceMicroseconds.find(1000);
     const bool measured = small != perPieceMicroseconds.end() && large != perPieceMicroseconds.end()
         && small->second > 0;
-    test::reportFigure("app model: 10,000-piece answer, per piece, 1 conversation",
+    bench::reportFigure("app model: 10,000-piece answer, per piece, 1 conversation",
                        measured ? small->second : NAN, "us");
-    test::reportFigure("app model: 10,000-piece answer, per piece, 1,000 conversations",
+    bench::reportFigure("app model: 10,000-piece answer, per piece, 1,000 conversations",
                        measured ? large->second : NAN, "us");
-    test::reportFigure("app model: per piece, 1,000 conversations / 1",
+    bench::reportFigure("app model: per piece, 1,000 conversations / 1",
                        measured ? large->second / small->second : NAN, "x", 1.3);
     benchmark::Shutdown();
     return 0;

@@ -275,20 +275,20 @@ int runParent()
 
     const double emptyStart = median(emptySeries.startMs);
     const double largeStart = median(largeSeries.startMs);
-    test::reportFigure("start: first frame of the main view, empty", emptyStart, "ms");
-    test::reportFigure("start: first frame of the main view, 1,000 conversations", largeStart, "ms");
-    test::reportFigure("start: 1,000 conversations / empty", largeStart / emptyStart, "x", 1.5);
-    test::reportFigure("memory: peak after start, empty", median(emptySeries.startPeakMb), "MB");
-    test::reportFigure("memory: peak after start, 1,000 conversations", median(largeSeries.startPeakMb), "MB",
+    bench::reportFigure("start: first frame of the main view, empty", emptyStart, "ms");
+    bench::reportFigure("start: first frame of the main view, 1,000 conversations", largeStart, "ms");
+    bench::reportFigure("start: 1,000 conversations / empty", largeStart / emptyStart, "x", 1.5);
+    bench::reportFigure("memory: peak after start, empty", median(emptySeries.startPeakMb), "MB");
+    bench::reportFigure("memory: peak after start, 1,000 conversations", median(largeSeries.startPeakMb), "MB",
                        200.0);
-    test::reportFigure("memory: peak after opening the library, empty", median(emptySeries.libraryPeakMb), "MB");
-    test::reportFigure("memory: peak after opening the library, 1,000 conversations",
+    bench::reportFigure("memory: peak after opening the library, empty", median(emptySeries.libraryPeakMb), "MB");
+    bench::reportFigure("memory: peak after opening the library, 1,000 conversations",
                        median(largeSeries.libraryPeakMb), "MB", 200.0);
-    test::reportFigure("library tab: switch to the list's first frame, empty", median(emptySeries.libraryMs), "ms");
-    test::reportFigure("library tab: switch to the list's first frame, 1,000 conversations",
+    bench::reportFigure("library tab: switch to the list's first frame, empty", median(emptySeries.libraryMs), "ms");
+    bench::reportFigure("library tab: switch to the list's first frame, 1,000 conversations",
                        median(largeSeries.libraryMs), "ms", 100.0);
-    test::reportFigure("chat: 5,000 messages made current to first frame", median(currentMs), "ms", 200.0);
-    test::reportFigure("chat: 5,000 messages scrolled to the end, longest frame",
+    bench::reportFigure("chat: 5,000 messages made current to first frame", median(currentMs), "ms", 200.0);
+    bench::reportFigure("chat: 5,000 messages scrolled to the end, longest frame",
                        longestFrameMs.empty() ? NAN : *std::max_element(longestFrameMs.begin(), longestFrameMs.end()),
                        "ms", 50.0);
     return 0;

@@ -180,13 +180,13 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool measured = modelMedianMs > 0 && screenMedianMs > 0;
-    test::reportFigure("chat screen: 4,000-piece answer, into the app model", measured ? modelMedianMs : NAN,
+    bench::reportFigure("chat screen: 4,000-piece answer, into the app model", measured ? modelMedianMs : NAN,
                        "ms");
-    test::reportFigure("chat screen: 4,000-piece answer, into the screen", measured ? screenMedianMs : NAN,
+    bench::reportFigure("chat screen: 4,000-piece answer, into the screen", measured ? screenMedianMs : NAN,
                        "ms");
-    test::reportFigure("chat screen: 4,000-piece answer, screen / app model",
+    bench::reportFigure("chat screen: 4,000-piece answer, screen / app model",
                        measured ? screenMedianMs / modelMedianMs : NAN, "x", 3.0);
-    test::reportFigure("chat screen: longest frame while streaming", measured ? longestFrameMs : NAN, "ms",
+    bench::reportFigure("chat screen: longest frame while streaming", measured ? longestFrameMs : NAN, "ms",
                        50.0);
     benchmark::Shutdown();
     return 0;

@@ -129,11 +129,11 @@ int main(int argc, char **argv)
     const bool measured = costPerPiece.count(1000) && costPerPiece.count(10000);
     const Cost shortStream = measured ? costPerPiece[1000] : Cost{NAN, NAN};
     const Cost longStream = measured ? costPerPiece[10000] : Cost{NAN, NAN};
-    test::reportFigure("event stream: per piece, 1,000 pieces, CPU", shortStream.cpuNs, "ns");
-    test::reportFigure("event stream: per piece, 10,000 pieces, CPU", longStream.cpuNs, "ns");
-    test::reportFigure("event stream: per piece, 10,000 / 1,000, CPU", longStream.cpuNs / shortStream.cpuNs, "x",
+    bench::reportFigure("event stream: per piece, 1,000 pieces, CPU", shortStream.cpuNs, "ns");
+    bench::reportFigure("event stream: per piece, 10,000 pieces, CPU", longStream.cpuNs, "ns");
+    bench::reportFigure("event stream: per piece, 10,000 / 1,000, CPU", longStream.cpuNs / shortStream.cpuNs, "x",
                        1.3);
-    test::reportFigure("event stream: per piece, 10,000 / 1,000, wall", longStream.wallNs / shortStream.wallNs,
+    bench::reportFigure("event stream: per piece, 10,000 / 1,000, wall", longStream.wallNs / shortStream.wallNs,
                        "x");
     return 0;
 }

@@ -184,13 +184,13 @@ int main(int argc, char **argv)
         std::printf("file %.1f MB: raw read %.1f ms, parse %.1f ms\n",
                     fortyMegabytes().bytes().size() / 1048576.0, median(rawMs), median(parseMs));
     }
-    test::reportFigure("import: parse of a 40 MB export / raw read",
+    bench::reportFigure("import: parse of a 40 MB export / raw read",
                        measured ? median(parseMs) / median(rawMs) : NAN, "x", 10.0);
     const auto perSession = [](int count) {
         const auto known = parseBySessionsMs.find(count);
         return known == parseBySessionsMs.end() ? NAN : known->second / count;
     };
     // Linear in the conversations: the cost of one stays put as they grow.
-    test::reportFigure("import: per conversation, 1,600 / 100", perSession(1600) / perSession(100), "x", 1.3);
+    bench::reportFigure("import: per conversation, 1,600 / 100", perSession(1600) / perSession(100), "x", 1.3);
     return 0;
 }

@@ -149,9 +149,9 @@ int main(int argc, char **argv)
         return known == worldbookMicroseconds.end() ? NAN : known->second / count;
     };
     const auto thousand = worldbookMicroseconds.find(1000);
-    test::reportFigure("worldbook: prompt over 1,000 entries x 5 keys",
+    bench::reportFigure("worldbook: prompt over 1,000 entries x 5 keys",
                        thousand == worldbookMicroseconds.end() ? NAN : thousand->second / 1000.0, "ms");
     // Linear in the entries: the cost of one entry stays put as the book grows.
-    test::reportFigure("worldbook: per entry, 2,000 entries / 250", perEntry(2000) / perEntry(250), "x", 1.3);
+    bench::reportFigure("worldbook: per entry, 2,000 entries / 250", perEntry(2000) / perEntry(250), "x", 1.3);
     return 0;
 }

@@ -153,7 +153,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                test::reportFigure("history steps: " + run.run_name.function_name, run.GetAdjustedRealTime(), "ms");
+                bench::reportFigure("history steps: " + run.run_name.function_name, run.GetAdjustedRealTime(), "ms");
         }
     }
 };

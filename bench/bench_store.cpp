@@ -164,7 +164,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     for (const auto &[name, c] : comparisons) {
         std::printf("%s: median %.1f ms vs %.1f ms\n", name.c_str(), c.ours, c.raw);
-        test::reportFigure(name, c.raw > 0 ? c.ours / c.raw : NAN, "x", 3.0);
+        bench::reportFigure(name, c.raw > 0 ? c.ours / c.raw : NAN, "x", 3.0);
     }
     benchmark::Shutdown();
     return 0;

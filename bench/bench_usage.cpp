@@ -120,14 +120,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    test::reportFigure("usage: summary(7 days) of 100,000 records", figureOf(summaryMicroseconds, 100000) / 1e3,
+    bench::reportFigure("usage: summary(7 days) of 100,000 records", figureOf(summaryMicroseconds, 100000) / 1e3,
                        "ms");
     // One walk over the records: the cost of a record stays put as they grow.
-    test::reportFigure("usage: summary per record, 100,000 records / 25,000",
+    bench::reportFigure("usage: summary per record, 100,000 records / 25,000",
                        (figureOf(summaryMicroseconds, 100000) / 100000)
                            / (figureOf(summaryMicroseconds, 25000) / 25000),
                        "x", 1.3);
-    test::reportFigure("usage: record() into 100,000 records, with save", figureOf(recordMilliseconds, 100000),
+    bench::reportFigure("usage: record() into 100,000 records, with save", figureOf(recordMilliseconds, 100000),
                        "ms");
     return 0;
 }

@@ -29,7 +29,7 @@ libqt6keychain1, libsecret-1-0, libsimdjson14, libespeak-ng1, espeak-ng-data,
 qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates,
 qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs,
 qml6-module-qt-labs-folderlistmodel,
-qml6-module-qtqml-workerscript, qml6-module-qtmultimedia, qt6-qpa-plugins,
+qml6-module-qtqml-workerscript, qt6-qpa-plugins,
 libqt6svg6, qt6-translations-l10n, fonts-noto-cjk, breeze-icon-theme]])
 string(REGEX REPLACE "[\n]" " " CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 include(CPack)

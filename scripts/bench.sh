@@ -9,7 +9,7 @@ build_dir="${1:-$root/build-bench}"
 "$root/scripts/install-deps.sh" all
 # Only what the benchmarks need (the libraries, the app, the programs).
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVA_BUILD_TESTS=ON \
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKORVA_BUILD_TESTS=OFF \
   -DKORVA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build_dir" --target benchmarks -- -j"$(nproc)"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8

@@ -8,12 +8,12 @@ build_packages=(
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev qtkeychain-qt6-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-dialogs
-  qml6-module-qt-labs-folderlistmodel qml6-module-qtqml-workerscript qml6-module-qtmultimedia
+  qml6-module-qt-labs-folderlistmodel qml6-module-qtqml-workerscript
   libqt6svg6 libsecret-1-0 libespeak-ng-dev espeak-ng-data
-  libsimdjson-dev rapidjson-dev
+  libsimdjson-dev
   qt6-translations-l10n fonts-noto-cjk breeze-icon-theme
 )
-test_packages=(qml6-module-qttest gnome-keyring dbus libgtest-dev desktop-file-utils appstream dpkg)
+test_packages=(qml6-module-qttest gnome-keyring dbus desktop-file-utils appstream dpkg)
 bench_packages=(libbenchmark-dev)
 # llvm gives the sanitizers' reports their function names and lines.
 sanitize_packages=(libasan8 libubsan1 llvm)

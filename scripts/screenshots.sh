@@ -3,16 +3,10 @@
 # data, one PNG per screen, into build/screenshots/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh" test
+"$root/scripts/install-deps.sh" build
 build_dir="$root/build"
-# Let clones in other folders share compiled objects through ccache.
-export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
-if [ ! -f "$build_dir/build.ninja" ]; then
-  cmake -S "$root" -B "$build_dir" -G Ninja -DKORVA_BUILD_TESTS=ON >/dev/null
-else
-  cmake "$build_dir" -DKORVA_BUILD_TESTS=ON >/dev/null
-fi
-cmake --build "$build_dir" --target korva-screenshots -- -j"$(nproc)"
+# The build folder and options of scripts/run.sh: no test build needed.
+KORVA_BUILD_TARGETS=korva-screenshots "$root/scripts/build.sh" "$build_dir" -DKORVA_BUILD_TESTS=OFF
 out_dir="$build_dir/screenshots"
 QT_QPA_PLATFORM=offscreen "$build_dir/tools/korva-screenshots" "$out_dir" >/dev/null
 echo "Screenshots are in $out_dir"

@@ -27,7 +27,12 @@ QString reasonForFailedWrite(const QString &folder)
 
 ExportResult writeTextFile(const QString &folder, const QString &fileName, const QString &text)
 {
-    const QString path = QDir(folder).filePath(fileName);
+    // Joined by hand: QDir::filePath takes a name that starts with ":" for a
+    // resource path and drops the folder.
+    QString path = QDir(folder).absolutePath();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    path += fileName;
     if (!platform::writeFileAtomically(path, text.toUtf8())) {
         return ExportError{u"无法写入「"_s + QDir::toNativeSeparators(path) + u"」："_s
                            + reasonForFailedWrite(folder)};

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -45,6 +46,21 @@ bool waitFinished(const ApiCall &call, int timeoutMs = 10000)
 {
     return QTest::qWaitFor([&] { return call.isFinished(); }, timeoutMs);
 }
+
+// Counts the requests handed to the network, so a test sees that none was.
+class CountingNetworkAccess : public QNetworkAccessManager
+{
+public:
+    int requests = 0;
+
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
+                                 QIODevice *body) override
+    {
+        ++requests;
+        return QNetworkAccessManager::createRequest(operation, request, body);
+    }
+};
 
 QString errorText(const ApiCall &call)
 {
@@ -284,7 +300,8 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, kind);
         QFETCH(QString, description);
-        const ApiClient client = this->client(filled(base, m_server->baseUrl()), key);
+        CountingNetworkAccess network;
+        const ApiClient client(settings(filled(base, m_server->baseUrl())), key, network);
         QStringList pieces;
         std::unique_ptr<ApiCall> call;
         switch (CallKind(kind)) {
@@ -302,8 +319,7 @@ private slots:
         QCOMPARE(call->error()->kind(), ClientError::Kind::api);
         QCOMPARE(call->error()->description(), description);
         QVERIFY(pieces.isEmpty());
-        QTest::qWait(50);
-        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(network.requests, 0);
     }
 
     void keyIsSentAsGiven()
@@ -693,7 +709,8 @@ private slots:
         QCOMPARE(call->answer(), QString());
 
         call->cancel(); // once finished, nothing changes
-        QTest::qWait(300);
+        // Once the service sees the connection closed, nothing more can come.
+        QTRY_COMPARE(m_server->openConnections(), 0);
         QVERIFY(delivered >= 2 && delivered < 4);
         QCOMPARE(pieces, (QStringList{"一", "二", "三", "四"}.mid(0, delivered)));
         QCOMPARE(finished.count(), 1);
@@ -719,8 +736,12 @@ private slots:
             pieces << piece;
             delete call;
         });
-        QVERIFY(m_server->waitForRequests(1));
-        QTest::qWait(200);
+        QTRY_COMPARE(pieces, QStringList{"a"});
+        // The service wrote the whole stream before it read the next request,
+        // so once a later call has its answer, the rest of the stream has
+        // arrived too: none of it reached the deleted call.
+        m_server->enqueue(FakeReply::chatAnswer("later"));
+        QCOMPARE(run(client(), CallKind::complete).answer(), QStringLiteral("later"));
         QCOMPARE(pieces, QStringList{"a"});
     }
 

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 using namespace korva;
-using namespace korva::testing;
+using namespace korva::test;
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <optional>
 
 using namespace korva;
-using namespace korva::testing;
+using namespace korva::test;
 
 namespace {
 

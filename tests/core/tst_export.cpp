@@ -188,6 +188,7 @@ private slots:
         QTest::newRow("slashes") << u"2024/05 report"_s << u"2024-05 report.md"_s;
         QTest::newRow("already markdown") << u"周报.md"_s << u"周报.md"_s;
         QTest::newRow("other characters stay") << u"a:b?"_s << u"a:b?.md"_s;
+        QTest::newRow("leading colon") << u":abc"_s << u":abc.md"_s;
         QTest::newRow("empty") << QString() << u".md"_s;
     }
 
@@ -197,7 +198,16 @@ private slots:
         QFETCH(QString, fileName);
         QTemporaryDir dir;
         const QString path = pathOf(Exporter::write(u"正文"_s, name, dir.path()));
-        QCOMPARE(path, QDir(dir.path()).filePath(fileName));
+        QCOMPARE(path, dir.path() + u'/' + fileName);
+        QCOMPARE(contentOf(path), u"正文"_s);
+    }
+
+    // A leading ":" is an ordinary character of a file name, not a resource path.
+    void writesANameStartingWithAColon()
+    {
+        QTemporaryDir dir;
+        const QString path = pathOf(MarkdownExporter::write(u"正文"_s, u":abc"_s, dir.path()));
+        QCOMPARE(path, dir.path() + u"/:abc.md"_s);
         QCOMPARE(contentOf(path), u"正文"_s);
     }
 

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 using namespace korva;
-using namespace korva::testing;
+using namespace korva::test;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 
 using namespace korva;
-using namespace korva::testing;
+using namespace korva::test;
 
 namespace {
 

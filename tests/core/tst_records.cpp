@@ -64,9 +64,14 @@ private slots:
         QTest::newRow("one kilobyte") << qint64(1024) << u"1 KB"_qs;
         QTest::newRow("kilobytes round") << qint64(1535) << u"1 KB"_qs;
         QTest::newRow("kilobytes round up") << qint64(1536) << u"2 KB"_qs;
+        // Exact halves round to even, as printf does.
+        QTest::newRow("half a kilobyte to even below") << qint64(2560) << u"2 KB"_qs;
+        QTest::newRow("half a kilobyte to even above") << qint64(3584) << u"4 KB"_qs;
         QTest::newRow("just below a megabyte") << qint64(1048575) << u"1024 KB"_qs;
         QTest::newRow("one megabyte") << qint64(1048576) << u"1.0 MB"_qs;
         QTest::newRow("megabytes") << qint64(26528972) << u"25.3 MB"_qs;
+        QTest::newRow("half a tenth to even below") << qint64(1310720) << u"1.2 MB"_qs;
+        QTest::newRow("half a tenth to even above") << qint64(1441792) << u"1.4 MB"_qs;
     }
 
     void byteCountText()

@@ -16,7 +16,7 @@
 #include <limits>
 
 using namespace korva;
-using namespace korva::testing;
+using namespace korva::test;
 
 namespace {
 

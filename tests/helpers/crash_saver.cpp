@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     korva::Store store(std::make_shared<korva::platform::InMemoryKeychain>(),
                        QString::fromLocal8Bit(argv[1]));
     for (quint64 n = std::strtoull(argv[2], nullptr, 10);; ++n) {
-        const QList<korva::Session> sessions = korva::testing::changingSessionList(n);
+        const QList<korva::Session> sessions = korva::test::changingSessionList(n);
         say("begin", n);
         store.saveSessions(sessions);
         say("end", n);

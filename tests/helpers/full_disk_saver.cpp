@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     {
         FileSizeLimit full(rlim_t(std::strtoull(argv[2], nullptr, 10)));
         for (int round = 0; round < rounds; ++round) {
-            store.saveSessions(testing::changingSessionList(quint64(1000 + round)));
+            store.saveSessions(test::changingSessionList(quint64(1000 + round)));
             AppSettings settings = store.loadSettings();
             settings.maxTokens = 100 + round;
             store.saveSettings(settings);
@@ -51,7 +51,7 @@ int main(int argc, char *argv[])
     // The app goes on with what it holds in memory; the files still give
     // back what was there before.
     out << "notes kept in memory " << (memory.items().size() - notesBefore) << '\n';
-    out << "sessions on disk " << testing::changingSessionListNumber(store.loadSessions()) << '\n';
+    out << "sessions on disk " << test::changingSessionListNumber(store.loadSessions()) << '\n';
     out << "max tokens on disk " << store.loadSettings().maxTokens << '\n';
     out << "notes on disk " << MemoryStore(folder).items().size() << '\n';
     out << "usage on disk " << UsageStore(folder).records().size() << '\n';

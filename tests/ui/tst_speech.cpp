@@ -346,8 +346,14 @@ void TestSpeech::stopCancelsAtOnce()
     QCOMPARE(rig.events, (QStringList{"start", "cancel"}));
     QCOMPARE(rig.output->state(), AudioOutput::State::Stopped);
 
-    // The rest of the synthesis comes to nothing: no late events.
-    QTest::qWait(300);
+    // The rest of the synthesis comes to nothing: no late events. The
+    // synthesis thread cuts the abandoned text short before it takes a later
+    // one, so once a later reading has ended, anything the first could still
+    // send has arrived.
+    Rig later;
+    later.speak(QStringLiteral("好的"));
+    QTRY_VERIFY_WITH_TIMEOUT(!later.synthesizer.isSpeaking(), 10000);
+    QCOMPARE(later.events, (QStringList{"start", "finish"}));
     QCOMPARE(rig.events, (QStringList{"start", "cancel"}));
 }
 
@@ -381,11 +387,17 @@ void TestSpeech::stalledReadingHoldsBackNeitherMemoryNorOtherReadings()
     QTRY_VERIFY_WITH_TIMEOUT(!other.synthesizer.isSpeaking(), 10000);
     QCOMPARE(other.events, (QStringList{"start", "finish"}));
 
-    QTest::qWait(1000); // unchecked, the whole text would be made by now
     const qint64 bytesPerSecond = 2 * EspeakSynthesis::sampleRate();
+    const qint64 aheadBytes = SynthesisQueue::bufferAheadSeconds * bytesPerSecond;
+    QTRY_VERIFY_WITH_TIMEOUT(stalled.output->source()->bytesAvailable() >= aheadBytes, 10000);
+    // A later reading of several segments takes turns with every text still
+    // being made: had the stalled one gone on, it would have grown by a
+    // segment for each of these.
+    Rig later;
+    later.speak(sentence.repeated(20));
+    QTRY_VERIFY_WITH_TIMEOUT(!later.synthesizer.isSpeaking(), 10000);
+    QCOMPARE(later.events, (QStringList{"start", "finish"}));
     const qint64 buffered = stalled.output->source()->bytesAvailable();
-    QVERIFY2(buffered >= SynthesisQueue::bufferAheadSeconds * bytesPerSecond,
-             qPrintable(QString::number(buffered)));
     QVERIFY2(buffered < (SynthesisQueue::bufferAheadSeconds + 30) * bytesPerSecond,
              qPrintable(QString::number(buffered)));
     QVERIFY(!stalled.output->source()->atEnd());

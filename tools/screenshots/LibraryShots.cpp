@@ -2,14 +2,9 @@
 
 #include "ShotWindow.h"
 
-#include "AppModel.h"
+#include "AppModelWorld.h"
 #include "DocumentsExport.h"
 #include "FakeModelServer.h"
-#include "ProviderStore.h"
-
-#include "platform/InMemoryKeychain.h"
-#include "records/Store.h"
-#include "usage/UsageStore.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -17,22 +12,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <memory>
 
 namespace korva::tools {
 
 namespace {
-
-const QByteArray tabsWindowQml = R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Korva
-ApplicationWindow {
-    required property AppModel appModel
-    width: 480; height: 860; visible: true; color: Theme.bg
-    MainTabView { objectName: "tabs"; anchors.fill: parent; model: appModel }
-}
-)";
 
 // The three tabs of one window, each at full and at the smallest size.
 class TabShooter
@@ -132,18 +115,13 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
 
     // A first start: one empty conversation, no key, and a keychain that
     // cannot keep one.
-    auto keychain = std::make_shared<platform::InMemoryKeychain>();
-    keychain->setUnavailable(QStringLiteral("找不到系统 Keychain 服务（Secret Service）"));
-    const QString folder = scratch.filePath(QStringLiteral("empty"));
-    Store store(keychain, folder);
-    ProviderStore providers(keychain, folder);
-    UsageStore usage(folder);
     QNetworkAccessManager network;
-    AppModel fresh(AppModelServices{&store, &providers, &usage, &network});
-    fresh.bootstrap();
+    test::AppModelWorld fresh(scratch.filePath(QStringLiteral("empty")), &network);
+    fresh.keychain->setUnavailable(QStringLiteral("找不到系统 Keychain 服务（Secret Service）"));
+    fresh.model.bootstrap();
 
-    ShotWindow emptyWindow(engine, tabsWindowQml,
-                           {{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&fresh)}});
+    ShotWindow emptyWindow(engine, ShotWindow::screenQml("MainTabView", "tabs"),
+                           {{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&fresh.model)}});
     if (!emptyWindow.isValid())
         return false;
     TabShooter empty(emptyWindow, outDir);

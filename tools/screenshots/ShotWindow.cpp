@@ -23,6 +23,20 @@ ShotWindow::ShotWindow(QQmlEngine &engine, const QByteArray &qml, const QVariant
 
 ShotWindow::~ShotWindow() = default;
 
+QByteArray ShotWindow::screenQml(const QByteArray &type, const QByteArray &objectName)
+{
+    return R"(
+import QtQuick
+import QtQuick.Controls.Basic
+import Korva
+ApplicationWindow {
+    required property AppModel appModel
+    width: 480; height: 860; visible: true; color: Theme.bg
+    )" + type + R"( { objectName: ")" + objectName + R"("; anchors.fill: parent; model: appModel }
+}
+)";
+}
+
 QObject *ShotWindow::find(const QString &objectName) const
 {
     return m_root ? m_root->findChild<QObject *>(objectName) : nullptr;

@@ -19,6 +19,10 @@ public:
     ShotWindow(QQmlEngine &engine, const QByteArray &qml, const QVariantMap &properties = {});
     ~ShotWindow();
 
+    // QML of a window of the app's size filled by one screen of the module,
+    // `type`, named `objectName`, over the property "appModel" to be given.
+    static QByteArray screenQml(const QByteArray &type, const QByteArray &objectName = "screen");
+
     bool isValid() const { return m_window != nullptr; }
     QQuickWindow *window() const { return m_window; }
     QObject *find(const QString &objectName) const;

@@ -3,16 +3,10 @@
 #include "SampleData.h"
 #include "ShotWindow.h"
 
-#include "AppModel.h"
+#include "AppModelWorld.h"
 #include "ExportStore.h"
 #include "ImportStore.h"
-#include "ProviderStore.h"
 
-#include "platform/InMemoryKeychain.h"
-#include "records/Store.h"
-#include "usage/UsageStore.h"
-
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,43 +20,6 @@
 namespace korva::tools {
 
 namespace {
-
-// One screen filling a window, over the given app model.
-QByteArray screenQml(const char *screen)
-{
-    return QByteArray(R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Korva
-ApplicationWindow {
-    required property AppModel appModel
-    width: 480; height: 860; visible: true; color: Theme.bg
-    )") + screen + R"( { objectName: "screen"; anchors.fill: parent; model: appModel }
-}
-)";
-}
-
-// An app folder of its own with its stores and the model over them.
-struct World
-{
-    QString folder;
-    std::shared_ptr<platform::InMemoryKeychain> keychain =
-        std::make_shared<platform::InMemoryKeychain>();
-    std::unique_ptr<Store> store;
-    std::unique_ptr<ProviderStore> providers;
-    std::unique_ptr<UsageStore> usage;
-    std::unique_ptr<AppModel> model;
-
-    World(const QString &folder, QNetworkAccessManager &network) : folder(folder)
-    {
-        QDir().mkpath(folder);
-        store = std::make_unique<Store>(keychain, folder);
-        providers = std::make_unique<ProviderStore>(keychain, folder);
-        usage = std::make_unique<UsageStore>(folder);
-        model = std::make_unique<AppModel>(
-            AppModelServices{store.get(), providers.get(), usage.get(), &network});
-    }
-};
 
 QUrl writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -122,7 +79,7 @@ public:
     std::unique_ptr<ShotWindow> open(const char *screen, AppModel &model)
     {
         auto window = std::make_unique<ShotWindow>(
-            m_engine, screenQml(screen),
+            m_engine, ShotWindow::screenQml(screen),
             QVariantMap{{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&model)}});
         if (!window->isValid()) {
             m_ok = false;
@@ -173,64 +130,64 @@ bool shootToolScreens(QQmlEngine &engine, const QString &outDir)
 
     // Filled: sample conversations, two channels with a key on the current
     // one and a settings key to take over, a week of usage.
-    World filled(scratch.filePath(QStringLiteral("filled")), network);
-    filled.store->saveSessions(SampleData::create(filled.folder).sessions);
-    filled.store->setAPIKey(QStringLiteral("sk-korva-sample-0000"));
-    if (const auto current = filled.providers->current())
-        filled.providers->keychain()->setKey(QStringLiteral("sk-deepseek-1234567890abcd"), current->id);
-    filled.providers->add(QStringLiteral("硅基流动"), QStringLiteral("https://api.siliconflow.cn/v1"),
+    test::AppModelWorld filled(scratch.filePath(QStringLiteral("filled")), &network);
+    filled.store.saveSessions(SampleData::create(filled.folder).sessions);
+    filled.store.setAPIKey(QStringLiteral("sk-korva-sample-0000"));
+    if (const auto current = filled.providers.current())
+        filled.providers.keychain()->setKey(QStringLiteral("sk-deepseek-1234567890abcd"), current->id);
+    filled.providers.add(QStringLiteral("硅基流动"), QStringLiteral("https://api.siliconflow.cn/v1"),
                           QStringLiteral("Qwen/Qwen2.5-72B-Instruct"), ProviderKind::openaiCompatible);
-    recordDays(*filled.usage);
-    filled.model->bootstrap();
+    recordDays(filled.usage);
+    filled.model.bootstrap();
 
     // Empty: nothing stored at all, not even a conversation.
-    World empty(scratch.filePath(QStringLiteral("empty")), network);
+    test::AppModelWorld empty(scratch.filePath(QStringLiteral("empty")), &network);
 
-    if (auto window = shooter.open("ProvidersView", *filled.model)) {
+    if (auto window = shooter.open("ProvidersView", filled.model)) {
         shooter.shoot(*window, QStringLiteral("60-providers"));
         shooter.shootSmall(*window, QStringLiteral("61-providers-small-window"));
         if (QObject *sheet = window->find(QStringLiteral("addSheet")))
             QMetaObject::invokeMethod(sheet, "open");
         shooter.shoot(*window, QStringLiteral("62-providers-new-channel"), 500);
     }
-    if (auto window = shooter.open("ProvidersView", *empty.model))
+    if (auto window = shooter.open("ProvidersView", empty.model))
         shooter.shoot(*window, QStringLiteral("63-providers-built-in-only"));
 
-    if (auto window = shooter.open("UsageView", *filled.model)) {
+    if (auto window = shooter.open("UsageView", filled.model)) {
         shooter.shoot(*window, QStringLiteral("64-usage"));
         shooter.shootSmall(*window, QStringLiteral("65-usage-small-window"));
     }
-    if (auto window = shooter.open("UsageView", *empty.model))
+    if (auto window = shooter.open("UsageView", empty.model))
         shooter.shoot(*window, QStringLiteral("66-usage-empty"));
 
-    if (auto window = shooter.open("DataView", *filled.model)) {
+    if (auto window = shooter.open("DataView", filled.model)) {
         shooter.shoot(*window, QStringLiteral("67-data"));
         if (auto *store = screenController<ExportStore>(*window))
-            store->prepareAt(filled.model.get(), 1);
+            store->prepareAt(&filled.model, 1);
         shooter.shoot(*window, QStringLiteral("68-data-exported"));
         shooter.shootSmall(*window, QStringLiteral("69-data-small-window"));
         if (QObject *menu = window->find(QStringLiteral("shareMenu")))
             QMetaObject::invokeMethod(menu, "open");
         shooter.shoot(*window, QStringLiteral("70-data-share-menu"), 400);
     }
-    if (auto window = shooter.open("DataView", *empty.model))
+    if (auto window = shooter.open("DataView", empty.model))
         shooter.shoot(*window, QStringLiteral("71-data-empty"));
 
     const QUrl sample = writeFile(scratch.filePath(QStringLiteral("korva-android-export.json")),
                                   importSample());
     const QUrl broken = writeFile(scratch.filePath(QStringLiteral("notes.json")),
                                   QByteArrayLiteral("{\"sessions\": [ {\"title\": \"半截"));
-    if (auto window = shooter.open("ImportView", *filled.model)) {
+    if (auto window = shooter.open("ImportView", filled.model)) {
         shooter.shoot(*window, QStringLiteral("72-import"));
         auto *store = screenController<ImportStore>(*window);
         if (store) {
-            store->loadFor(sample, filled.model.get());
+            store->loadFor(sample, &filled.model);
             shooter.shoot(*window, QStringLiteral("73-import-preview"));
             shooter.shootSmall(*window, QStringLiteral("74-import-preview-small-window"));
-            store->commitTo(filled.model.get());
+            store->commitTo(&filled.model);
             shooter.shoot(*window, QStringLiteral("75-import-done"));
             store->reset();
-            store->loadFor(broken, filled.model.get());
+            store->loadFor(broken, &filled.model);
             shooter.shoot(*window, QStringLiteral("76-import-error"));
         }
     }

@@ -24,21 +24,6 @@ namespace korva::tools {
 
 namespace {
 
-// One screen of the module over the app model, named "screen".
-QByteArray screenQml(const QByteArray &type)
-{
-    return R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Korva
-ApplicationWindow {
-    required property AppModel appModel
-    width: 480; height: 860; visible: true; color: Theme.bg
-    )" + type + R"( { objectName: "screen"; anchors.fill: parent; model: appModel }
-}
-)";
-}
-
 class Shooter
 {
 public:
@@ -51,7 +36,7 @@ public:
     QObject *open(const QByteArray &type)
     {
         m_window = std::make_unique<ShotWindow>(
-            m_engine, screenQml(type),
+            m_engine, ShotWindow::screenQml(type),
             QVariantMap{{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&m_model)}});
         if (!m_window->isValid()) {
             m_ok = false;

@@ -8,19 +8,15 @@
 #include "ToolsShots.h"
 #include "WritingShots.h"
 
-#include "AppModel.h"
+#include "AppModelWorld.h"
 #include "AttachmentDraft.h"
 #include "FakeModelServer.h"
 #include "KorvaUi.h"
-#include "ProviderStore.h"
 #include "QuietSynthesizer.h"
 #include "ReadAloudController.h"
 
 #include "platform/AppFolder.h"
-#include "platform/InMemoryKeychain.h"
 #include "platform/QtTranslations.h"
-#include "records/Store.h"
-#include "usage/UsageStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,17 +33,6 @@ using korva::tools::shootLibraryScreens;
 using korva::tools::ShotWindow;
 
 namespace {
-
-const QByteArray mainWindowQml = R"(
-import QtQuick
-import QtQuick.Controls.Basic
-import Korva
-ApplicationWindow {
-    required property AppModel appModel
-    width: 480; height: 860; visible: true; color: Theme.bg
-    MainTabView { objectName: "tabs"; anchors.fill: parent; model: appModel }
-}
-)";
 
 const QByteArray readAloudQml = R"(
 import QtQuick
@@ -152,24 +137,21 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
     }
 
     const QString folder = platform::prepareAppFolder();
-    auto keychain = std::make_shared<platform::InMemoryKeychain>();
-    Store store(keychain, folder);
+    QNetworkAccessManager network;
+    test::AppModelWorld world(folder, &network);
     const SampleData sample = SampleData::create(folder);
-    store.saveSessions(sample.sessions);
-    store.setAPIKey(QStringLiteral("sk-korva-sample-0000"));
+    world.store.saveSessions(sample.sessions);
+    world.store.setAPIKey(QStringLiteral("sk-korva-sample-0000"));
 
     test::FakeModelServer server;
-    ProviderStore providers(keychain, folder);
-    const Provider channel = providers.add(QStringLiteral("本机示例"), server.baseUrl(),
-                                           QStringLiteral("sample-chat"),
-                                           ProviderKind::openaiCompatible);
-    providers.select(channel.id);
-    UsageStore usage(folder);
-    QNetworkAccessManager network;
-    AppModel model(AppModelServices{&store, &providers, &usage, &network});
+    const Provider channel = world.providers.add(QStringLiteral("本机示例"), server.baseUrl(),
+                                                 QStringLiteral("sample-chat"),
+                                                 ProviderKind::openaiCompatible);
+    world.providers.select(channel.id);
+    AppModel &model = world.model;
     model.bootstrap();
 
-    ShotWindow main(engine, mainWindowQml,
+    ShotWindow main(engine, ShotWindow::screenQml("MainTabView", "tabs"),
                     {{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&model)}});
     if (!main.isValid())
         return 1;

@@ -1,5 +1,7 @@
 #include "UsageTexts.h"
 
+#include "platform/DecimalText.h"
+
 namespace korva {
 
 QString tokenText(qint64 count)
@@ -7,11 +9,11 @@ QString tokenText(qint64 count)
     if (count < 10000)
         return QString::number(count);
     if (count < 1000000) {
-        const QString thousands = QString::asprintf("%.1f", double(count) / 1000.0);
+        const QString thousands = platform::fixedDecimalText(double(count) / 1000.0, 1);
         if (thousands != QLatin1String("1000.0"))
             return thousands + QLatin1Char('k');
     }
-    return QString::asprintf("%.1fM", double(count) / 1000000.0);
+    return platform::fixedDecimalText(double(count) / 1000000.0, 1) + QLatin1Char('M');
 }
 
 QString dayLabel(QDate day, QDate today)

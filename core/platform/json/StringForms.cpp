@@ -3,7 +3,7 @@
 #include "platform/IsoDate.h"
 #include "platform/UuidText.h"
 #include "platform/json/JsonError.h"
-#include "platform/json/Utf8Text.h"
+#include "platform/json/ValidatedUtf8.h"
 
 namespace korva::json::detail {
 

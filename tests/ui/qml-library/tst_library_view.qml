@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The session list over a real app model: which row is current, the row
@@ -16,7 +17,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "LibraryView"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The More tab: its seven entries, the navigation stack with its back
@@ -23,7 +24,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "MoreView"
         when: windowShown
 
@@ -54,12 +55,6 @@ Item {
             verify(more)
             waitForRendering(more)
             return more
-        }
-
-        function part(item, name) {
-            const found = findChild(item, name)
-            verify(found, name)
-            return found
         }
 
         function open(more, index) {

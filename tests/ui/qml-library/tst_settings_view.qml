@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The settings screen over a real app model: what is saved when, the key
@@ -16,15 +17,9 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "SettingsView"
         when: windowShown
-
-        // Text keeps its colour in 8 bits a channel.
-        function sameColor(a, b) {
-            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
-                && Math.abs(a.b - b.b) < 0.003 && Math.abs(a.a - b.a) < 0.003
-        }
 
         function makeSettings(withKey) {
             const model = backend.newModel([], "normal", withKey === undefined ? true : withKey)
@@ -32,12 +27,6 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
-        }
-
-        function part(view, name) {
-            const item = findChild(view, name)
-            verify(item, name)
-            return item
         }
 
         // Replaces a field's text by typing, as the user would.

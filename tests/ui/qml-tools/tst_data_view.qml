@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The export screen: Markdown files in the temporary folder, handed on
@@ -16,7 +17,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "DataView"
         when: windowShown
 
@@ -26,12 +27,6 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
-        }
-
-        function part(item, name) {
-            const found = findChild(item, name)
-            verify(found, name)
-            return found
         }
 
         function exportLabel(view, row) {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The import screen: intro → preview or error → result, over real files.
@@ -15,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "ImportView"
         when: windowShown
 
@@ -25,12 +26,6 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
-        }
-
-        function part(item, name) {
-            const found = findChild(item, name)
-            verify(found, name)
-            return found
         }
 
         // What the picker hands over when the user picks these files.

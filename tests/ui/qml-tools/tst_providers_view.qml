@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The channel screen over a real provider store and an in-memory keychain.
@@ -15,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "ProvidersView"
         when: windowShown
 
@@ -37,12 +38,6 @@ Item {
             const item = findChild(view, "providerCard_" + row)
             verify(item, "card " + row)
             return item
-        }
-
-        function part(item, name) {
-            const found = findChild(item, name)
-            verify(found, name)
-            return found
         }
 
         function click(item, name) {

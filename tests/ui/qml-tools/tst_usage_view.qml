@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The usage screen over a real ledger in a throwaway folder.
@@ -15,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "UsageView"
         when: windowShown
 
@@ -24,18 +25,6 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
-        }
-
-        function part(item, name) {
-            const found = findChild(item, name)
-            verify(found, name)
-            return found
-        }
-
-        // Text keeps its colour in 8 bits a channel.
-        function sameColor(a, b) {
-            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
-                && Math.abs(a.b - b.b) < 0.003 && Math.abs(a.a - b.a) < 0.003
         }
 
         function dayRow(view, row) {
@@ -59,12 +48,14 @@ Item {
                 { tag: "small", count: 0, text: "0" },
                 { tag: "below ten thousand", count: 9999, text: "9999" },
                 { tag: "thousands", count: 12345, text: "12.3k" },
+                { tag: "thousands, exact half to even", count: 12250, text: "12.2k" },
                 { tag: "ten thousand", count: 10000, text: "10.0k" },
                 { tag: "just below rounding up", count: 999949, text: "999.9k" },
                 { tag: "rounds to a million", count: 999950, text: "1.0M" },
                 { tag: "last below a million", count: 999999, text: "1.0M" },
                 { tag: "a million", count: 1000000, text: "1.0M" },
-                { tag: "millions", count: 2500000, text: "2.5M" }
+                { tag: "millions", count: 2500000, text: "2.5M" },
+                { tag: "millions, exact half to even", count: 2250000, text: "2.2M" }
             ]
         }
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
-import "ScreenHelpers.js" as Screen
 
 // The memory screen and its editor sheet over a real app model's folder.
 Item {
@@ -16,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         id: test
         name: "MemoryView"
         when: windowShown
@@ -28,22 +28,11 @@ Item {
             return view
         }
 
-        function part(item, name) {
-            const found = findChild(item, name)
-            verify(found, name)
-            return found
-        }
-
         function addNote(view, title, content, enabled) {
             const note = Object.assign(view.notes.newNote(), { title: title, content: content,
                                                                enabled: enabled })
             view.notes.save(note)
             return note
-        }
-
-        function sameColor(a, b) {
-            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
-                && Math.abs(a.b - b.b) < 0.003
         }
 
         function openEditor(view) {
@@ -135,7 +124,7 @@ Item {
 
             mouseClick(part(part(view, "noteRow0"), "noteTitle"))
             openEditor(view)
-            mouseClick(Screen.reveal(part(form, "deleteNoteButton")))
+            mouseClick(reveal(part(form, "deleteNoteButton")))
             tryCompare(editor, "visible", false)
             compare(view.notes.count, 1)
         }

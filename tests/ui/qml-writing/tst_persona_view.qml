@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
-import "ScreenHelpers.js" as Screen
 
 // The persona screen and its editor sheet over a real app model's folder.
 Item {
@@ -16,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         id: test
         name: "PersonaView"
         when: windowShown
@@ -26,12 +26,6 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
-        }
-
-        function part(item, name) {
-            const found = findChild(item, name)
-            verify(found, name)
-            return found
         }
 
         function label(view, section) {
@@ -120,7 +114,7 @@ Item {
 
             mouseClick(part(part(view, "cardRow0"), "openButton"))
             tryCompare(editor, "opened", true)
-            mouseClick(Screen.reveal(part(form, "deleteCardButton")))
+            mouseClick(reveal(part(form, "deleteCardButton")))
             tryCompare(editor, "visible", false)
             compare(view.personas.count, 1)
             compare(part(part(view, "cardRow0"), "cardName").text, "小满")

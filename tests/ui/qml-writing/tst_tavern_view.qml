@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The tavern over a real app model's folder: cards, worldbook, Start and
@@ -26,7 +27,7 @@ Item {
         function onContinue(text) { continued.push(text) }
     }
 
-    TestCase {
+    ScreenTestCase {
         id: test
         name: "TavernView"
         when: windowShown
@@ -49,12 +50,6 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
-        }
-
-        function part(view, name) {
-            const item = findChild(view, name)
-            verify(item, name)
-            return item
         }
 
         function label(view, section) {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
-import "ScreenHelpers.js" as Screen
 
 // The write screen over a real app model whose channel is the fake service.
 Item {
@@ -16,7 +16,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         id: test
         name: "WriteView"
         when: windowShown
@@ -29,12 +29,6 @@ Item {
             verify(view)
             waitForRendering(view)
             return view
-        }
-
-        function part(view, name) {
-            const item = findChild(view, name)
-            verify(item, name)
-            return item
         }
 
         function typeDraft(view, text) {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The root view's loading state and the tab bar.
@@ -27,7 +28,7 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "AppShell"
         when: windowShown
 

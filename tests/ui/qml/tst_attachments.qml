@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The attachment strip's chips and the picker feeding the draft.
@@ -23,15 +24,9 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "Attachments"
         when: windowShown
-
-        // Text keeps its colour in 8 bits a channel.
-        function sameColor(a, b) {
-            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
-                && Math.abs(a.b - b.b) < 0.003 && Math.abs(a.a - b.a) < 0.003
-        }
 
         function chipsOf(strip) {
             const row = strip.contentItem.children[0]

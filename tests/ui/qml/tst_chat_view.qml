@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The chat screen over a real app model that answers from the fake service.
@@ -15,16 +16,10 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         id: test
         name: "ChatView"
         when: windowShown
-
-        // Text keeps its colour in 8 bits a channel.
-        function sameColor(a, b) {
-            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
-                && Math.abs(a.b - b.b) < 0.003 && Math.abs(a.a - b.a) < 0.003
-        }
 
         function makeChat(messages, mode, withKey) {
             const model = backend.newModel(messages || [], mode || "normal",
@@ -33,12 +28,6 @@ Item {
             verify(chat)
             waitForRendering(chat)
             return chat
-        }
-
-        function part(chat, name) {
-            const item = findChild(chat, name)
-            verify(item, name)
-            return item
         }
 
         // Types at the end of the field, as an input method would.

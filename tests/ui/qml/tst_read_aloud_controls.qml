@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import "../qml-shared"
 import Korva
 
 // The speaker button and the read-aloud bar, over a silent voice that keeps
@@ -25,15 +26,9 @@ Item {
         }
     }
 
-    TestCase {
+    ScreenTestCase {
         name: "ReadAloudControls"
         when: windowShown
-
-        // Text keeps its colour in 8 bits a channel.
-        function sameColor(a, b) {
-            return Math.abs(a.r - b.r) < 0.003 && Math.abs(a.g - b.g) < 0.003
-                && Math.abs(a.b - b.b) < 0.003 && Math.abs(a.a - b.a) < 0.003
-        }
 
         function test_enabledByCleanedText_data() {
             return [

@@ -233,6 +233,11 @@ void FakeModelServer::dropConnections()
         connection->drop();
 }
 
+int FakeModelServer::openConnections() const
+{
+    return int(findChildren<FakeConnection *>(Qt::FindDirectChildrenOnly).size());
+}
+
 FakeReply FakeModelServer::takeReply(const RecordedRequest &request)
 {
     m_requests.append(request);

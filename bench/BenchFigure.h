@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace korva::test {
+namespace korva::bench {
 
 // One figure of a benchmark program, printed as a single line that
 // scripts/bench.sh gathers into its closing table:
@@ -19,4 +19,4 @@ void reportFigure(std::string_view name, double value, std::string_view unit,
 // The prefix of those lines.
 inline constexpr std::string_view kFigurePrefix = "KORVA-FIGURE";
 
-} // namespace korva::test
+} // namespace korva::bench

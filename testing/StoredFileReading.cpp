@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace korva::testing {
+namespace korva::test {
 
 QByteArray readFileBytes(const QString &path)
 {
@@ -87,4 +87,4 @@ QDateTime utc(const char *isoText)
     return QDateTime::fromString(QString::fromLatin1(isoText), Qt::ISODate).toUTC();
 }
 
-} // namespace korva::testing
+} // namespace korva::test

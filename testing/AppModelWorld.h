@@ -1,6 +1,6 @@
 #pragma once
 
-// For programs that link KorvaUI.
+// Part of KorvaTestingUi, for programs that link KorvaUI.
 #include "AppModel.h"
 #include "ProviderStore.h"
 

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace korva::testing {
+namespace korva::test {
 
 // The n-th of an endless series of conversation lists, the same for every
 // process that asks: a child that saves them and a parent that checks what
@@ -16,4 +16,4 @@ QList<Session> changingSessionList(quint64 n);
 // Which list of the series these sessions are, or -1 when they are none.
 qint64 changingSessionListNumber(const QList<Session> &sessions);
 
-} // namespace korva::testing
+} // namespace korva::test

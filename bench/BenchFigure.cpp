@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-namespace korva::test {
+namespace korva::bench {
 
 namespace {
 
@@ -36,4 +36,4 @@ void reportFigure(std::string_view name, double value, std::string_view unit, st
     std::fflush(stdout);
 }
 
-} // namespace korva::test
+} // namespace korva::bench

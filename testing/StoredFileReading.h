@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace korva::testing {
+namespace korva::test {
 
 // Looks at store files the way an outsider would: with Qt's own JSON reader
 // and with the raw text, independent of the product's JSON layer.
@@ -30,4 +30,4 @@ QStringList fileNamesIn(const QString &folder);
 // An instant from whole-second UTC text, e.g. "2025-03-14T01:30:05Z".
 QDateTime utc(const char *isoText);
 
-} // namespace korva::testing
+} // namespace korva::test

@@ -3,7 +3,7 @@
 #include <QRandomGenerator>
 #include <QTimeZone>
 
-namespace korva::testing {
+namespace korva::test {
 
 namespace {
 
@@ -84,4 +84,4 @@ qint64 changingSessionListNumber(const QList<Session> &sessions)
     return n;
 }
 
-} // namespace korva::testing
+} // namespace korva::test

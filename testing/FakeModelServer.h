@@ -37,6 +37,9 @@ public:
 
     // Closes every open connection, stalled ones included.
     void dropConnections();
+    // Connections not yet closed by either side. Once a client has closed
+    // its connection, nothing more reaches it from there.
+    int openConnections() const;
 
 signals:
     void requestReceived(const korva::test::RecordedRequest &request);

@@ -1,4 +1,4 @@
-#include "platform/json/Utf8Text.h"
+#include "platform/json/ValidatedUtf8.h"
 
 #include <bit>
 #include <cstdint>
