@@ -58,7 +58,7 @@ bool StreamingCall::takeLine(QByteArrayView line)
     case client::EventLine::Kind::ignored:
         return true;
     case client::EventLine::Kind::piece:
-        return passPiece(event.piece);
+        return deliver(m_keyMask->pass(event.piece));
     case client::EventLine::Kind::done:
         endEvents();
         return false;
@@ -66,9 +66,12 @@ bool StreamingCall::takeLine(QByteArrayView line)
     return true;
 }
 
-bool StreamingCall::passPiece(const QString &piece)
+bool StreamingCall::handOn(const QString &text)
 {
-    return deliver(m_keyMask->pass(piece));
+    const QPointer<StreamingCall> alive(this);
+    if (m_onDelta)
+        m_onDelta(text);
+    return alive && !isFinished();
 }
 
 bool StreamingCall::deliver(const QString &text)
@@ -80,10 +83,7 @@ bool StreamingCall::deliver(const QString &text)
     const QString taken = fits ? text : client::utf8Prefix(text, client::maxAnswerBytes - m_answerBytes).toString();
     m_answerBytes += fits ? bytes : client::utf8Length(taken);
     m_answerSoFar += taken;
-    const QPointer<StreamingCall> alive(this);
-    if (m_onDelta && !taken.isEmpty())
-        m_onDelta(taken);
-    if (!alive || isFinished())
+    if (!taken.isEmpty() && !handOn(taken))
         return false;
     if (!fits) {
         fail(ApiError::tooLong());
@@ -121,10 +121,7 @@ void StreamingCall::endJoined(int status, bool cut)
     // Handed on once, even when empty.
     const QString masked = m_keyMask->masked(*answer);
     if (masked.isEmpty()) {
-        const QPointer<StreamingCall> alive(this);
-        if (m_onDelta)
-            m_onDelta(masked);
-        if (alive && !isFinished())
+        if (handOn(masked))
             succeed(masked);
         return;
     }

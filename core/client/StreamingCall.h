@@ -40,10 +40,11 @@ private:
     // False when reading must stop (the stream is done, or the call ended
     // or was deleted by the piece handler).
     bool takeLine(QByteArrayView line);
-    // Masks a piece and hands on what is ready; false as for takeLine.
-    bool passPiece(const QString &piece);
-    // Adds text to the answer and hands it on, up to the longest answer.
+    // Adds text to the answer and hands it on, up to the longest answer;
+    // false as for takeLine.
     bool deliver(const QString &text);
+    // Calls the piece handler; false when it ended or deleted the call.
+    bool handOn(const QString &text);
     void endEvents();
     // The error body or whole reply, read to its end or, when `cut`, as far
     // as it is taken.
