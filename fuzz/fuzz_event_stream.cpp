@@ -1,5 +1,6 @@
 // The event-stream reader over bytes cut into random chunks: the lines, and
-// what each line says, must not depend on where the network split them.
+// what each line says, must not depend on where the network split them, nor
+// must the refusal of a line that is too long.
 // The first bytes of the input choose the chunk sizes; the rest is the stream.
 #include "FuzzCheck.h"
 
@@ -21,6 +22,7 @@ struct Read
     QList<QByteArray> lines;
     QList<QString> pieces;
     bool done = false;
+    bool lineTooLong = false;
 
     bool take(QByteArrayView line)
     {
@@ -35,10 +37,14 @@ struct Read
     }
 };
 
-Read readInChunks(const QByteArray &stream, const QList<int> &chunkSizes)
+// Lines longer than this are refused in the limited reads, so that short
+// inputs reach the limit too.
+constexpr qsizetype smallLineLimit = 64;
+
+Read readInChunks(const QByteArray &stream, const QList<int> &chunkSizes, bool limited = false)
 {
     Read read;
-    EventLineReader reader;
+    EventLineReader reader = limited ? EventLineReader(smallLineLimit) : EventLineReader();
     const auto take = [&read](QByteArrayView line) { return read.take(line); };
     qsizetype at = 0;
     for (qsizetype i = 0; at < stream.size(); ++i) {
@@ -46,10 +52,16 @@ Read readInChunks(const QByteArray &stream, const QList<int> &chunkSizes)
         const qsizetype length = qMin(size, stream.size() - at);
         // Each read in a buffer of its own, so reading past it shows.
         const QByteArray chunk = stream.mid(at, length);
-        FUZZ_CHECK(reader.feed(chunk, take));
+        const EventLineReader::Fed fed = reader.feed(chunk, take);
+        FUZZ_CHECK(fed != EventLineReader::Fed::stopped);
+        if (fed == EventLineReader::Fed::lineTooLong) {
+            FUZZ_CHECK(limited);
+            read.lineTooLong = true;
+            return read;
+        }
         at += length;
     }
-    FUZZ_CHECK(reader.finish(take));
+    FUZZ_CHECK(reader.finish(take) == EventLineReader::Fed::more);
     return read;
 }
 
@@ -74,5 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(whole.done == chunked.done);
     for (const QByteArray &line : whole.lines)
         FUZZ_CHECK(!line.isEmpty() && !line.contains('\n') && !line.contains('\r'));
+
+    // With a line limit, a long line is refused wherever the reads were cut.
+    const Read limitedWhole = readInChunks(stream, {}, true);
+    const Read limitedChunked = readInChunks(stream, chunkSizes, true);
+    FUZZ_CHECK(limitedWhole.lines == limitedChunked.lines);
+    FUZZ_CHECK(limitedWhole.lineTooLong == limitedChunked.lineTooLong);
+    for (const QByteArray &line : limitedWhole.lines)
+        FUZZ_CHECK(line.size() <= smallLineLimit);
     return 0;
 }

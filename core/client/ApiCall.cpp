@@ -1,5 +1,7 @@
 #include "client/ApiCall.h"
 
+#include "client/ReplyLimits.h"
+#include "client/Utf8Text.h"
 #include "platform/KeyMask.h"
 
 #include <QNetworkReply>
@@ -16,6 +18,9 @@ bool isConnectionError(QNetworkReply::NetworkError code)
 {
     return code > QNetworkReply::NoError && code < QNetworkReply::ContentAccessDenied;
 }
+
+// The bytes taken from the transport at a time.
+constexpr qsizetype readChunkBytes = 64 * 1024;
 
 } // namespace
 
@@ -35,6 +40,8 @@ void ApiCall::start(QNetworkReply *reply, const QString &key)
 {
     m_key = key;
     m_reply = reply;
+    // The transport holds at most this much unread; pump() keeps it drained.
+    reply->setReadBufferSize(client::readBufferBytes);
     connect(reply, &QNetworkReply::readyRead, this, &ApiCall::pump);
     connect(reply, &QNetworkReply::finished, this, [this] {
         m_replyDone = true;
@@ -57,9 +64,31 @@ void ApiCall::failBeforeSending(ApiError error)
     });
 }
 
-void ApiCall::bytesArrived(const QByteArray &bytes)
+void ApiCall::bytesArrived(QByteArrayView bytes)
 {
-    m_body += bytes;
+    const int status = responseStatus();
+    if (collectWithin(m_body, bytes, bodyLimit(status)))
+        return;
+    if (isSuccessStatus(status))
+        fail(ApiError::tooLong());
+    else
+        replyEnded(status);
+}
+
+bool ApiCall::collectWithin(QByteArray &collected, QByteArrayView bytes, qsizetype limit)
+{
+    if (collected.size() + bytes.size() <= limit) {
+        collected.append(bytes);
+        return true;
+    }
+    collected.append(bytes.first(limit - collected.size()));
+    collected.truncate(client::withoutCutSequence(collected).size());
+    return false;
+}
+
+qsizetype ApiCall::bodyLimit(int status)
+{
+    return isSuccessStatus(status) ? client::maxWholeReplyBytes : client::maxErrorBodyBytes;
 }
 
 QByteArray ApiCall::responseHeader(const QByteArray &name) const
@@ -87,9 +116,16 @@ void ApiCall::pump()
         return;
     m_pumping = true;
     const QPointer<ApiCall> alive(this);
+    if (m_readBuffer.isEmpty())
+        m_readBuffer.resize(readChunkBytes);
     while (!m_finished && m_reply) {
-        if (m_reply->bytesAvailable() > 0) {
-            bytesArrived(m_reply->readAll());
+        // Bytes are handed on as they come, a chunk at a time, so the reply
+        // is parsed while it is read and never piles up in the transport.
+        const qint64 got = m_reply->bytesAvailable() > 0
+                               ? m_reply->read(m_readBuffer.data(), m_readBuffer.size())
+                               : 0;
+        if (got > 0) {
+            bytesArrived(QByteArrayView(m_readBuffer.constData(), got));
             if (!alive)
                 return;
             continue;
@@ -105,6 +141,18 @@ void ApiCall::pump()
 void ApiCall::endOfReply()
 {
     const QNetworkReply::NetworkError code = m_reply->error();
+    // The request's redirect policy follows a few redirects on its own
+    // origin and refuses the rest; the key never goes along to another one.
+    if (code == QNetworkReply::InsecureRedirectError) {
+        const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(m_reply->rawHeader("Location")));
+        const QString shown = target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        fail(ApiError::redirectElsewhere(responseStatus(), withoutKey(shown)));
+        return;
+    }
+    if (code == QNetworkReply::TooManyRedirectsError) {
+        fail(ApiError::tooManyRedirects(responseStatus()));
+        return;
+    }
     if (code == QNetworkReply::OperationCanceledError) {
         // Our own aborts never get here (the reply is let go first), so Qt
         // gave up waiting for data.

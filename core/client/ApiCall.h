@@ -3,6 +3,7 @@
 #include "client/ClientError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
 
@@ -42,19 +43,30 @@ protected:
     friend class ApiClient;
     // Reads `reply` (the call takes it over) as its bytes arrive. `key`, the
     // key the request carries, is masked in every error text of the call.
+    // A redirect that the request's policy refused (see
+    // ApiClient::request()) fails the call with the place it led to.
     void start(QNetworkReply *reply, const QString &key = {});
     // Fails before anything is sent; finished() follows on the next turn of
     // the event loop so that the caller can connect to it first.
     void failBeforeSending(ApiError error);
 
-    // Bytes of the body as they arrive. By default they are collected in
-    // body() for replyEnded().
-    virtual void bytesArrived(const QByteArray &bytes);
+    // Bytes of the body as they arrive, valid during the call only. By
+    // default they are collected in body() for replyEnded(): an error body
+    // as far as its text needs, then replyEnded() comes at once; a whole
+    // reply up to a limit, past which the call fails as too long.
+    virtual void bytesArrived(QByteArrayView bytes);
     // The reply was an HTTP response with `status` and its body arrived
-    // without a transport error. The subclass must succeed or fail here.
+    // without a transport error, or an error body was read as far as it is
+    // needed. The subclass must succeed or fail here.
     virtual void replyEnded(int status) = 0;
 
     const QByteArray &body() const { return m_body; }
+    // Appends `bytes` to `collected` while it stays within `limit`. Past it,
+    // keeps what fits (without a cut UTF-8 sequence) and returns false.
+    static bool collectWithin(QByteArray &collected, QByteArrayView bytes, qsizetype limit);
+    // How much of a body is kept: an error body's text needs little, a
+    // whole reply is parsed at the end.
+    static qsizetype bodyLimit(int status);
     // The response header of that name, empty when absent.
     QByteArray responseHeader(const QByteArray &name) const;
     // The HTTP status of the reply, 0 before the head arrived or when the
@@ -71,6 +83,8 @@ protected:
     // A reply text with the request's key masked: a service may quote the
     // key it was sent, and error texts show reply texts.
     QString withoutKey(QString text) const;
+    // The key the request carries.
+    const QString &requestKey() const { return m_key; }
 
 private:
     void pump();
@@ -80,6 +94,7 @@ private:
 
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
+    QByteArray m_readBuffer;
     std::optional<ClientError> m_error;
     QString m_key;
     bool m_finished = false;

@@ -2,6 +2,7 @@
 
 #include "client/ChatRequestBody.h"
 #include "client/CompletionCall.h"
+#include "client/ReplyLimits.h"
 #include "client/ServiceAddress.h"
 #include "prompts/Prompts.h"
 
@@ -74,6 +75,11 @@ QNetworkRequest ApiClient::request(const QUrl &url, int timeoutMs) const
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
+    // The key goes to the channel's own origin only: a redirect to another
+    // host, port or scheme is not followed, and a few on the same origin are.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(client::maxRedirects);
     const QByteArray authorization = "Bearer " + m_apiKey.toUtf8();
     // A line break would end the header and smuggle in others: such a key is
     // not sent at all, and the service answers as it does to a missing key.

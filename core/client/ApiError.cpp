@@ -42,6 +42,26 @@ ApiError ApiError::badURL()
     return ApiError(Kind::badURL);
 }
 
+ApiError ApiError::redirectElsewhere(int status, QString target)
+{
+    ApiError error(Kind::redirect);
+    error.m_status = status;
+    error.m_detail = std::move(target);
+    return error;
+}
+
+ApiError ApiError::tooManyRedirects(int status)
+{
+    ApiError error(Kind::redirect);
+    error.m_status = status;
+    return error;
+}
+
+ApiError ApiError::tooLong()
+{
+    return ApiError(Kind::tooLong);
+}
+
 QString ApiError::noResponseDetail()
 {
     return QStringLiteral("no response");
@@ -50,6 +70,11 @@ QString ApiError::noResponseDetail()
 QString ApiError::emptyStreamDetail()
 {
     return QStringLiteral("流式返回为空");
+}
+
+QString ApiError::longLineDetail()
+{
+    return QStringLiteral("一行事件超过 16 MB");
 }
 
 QString ApiError::description() const
@@ -68,6 +93,15 @@ QString ApiError::description() const
         return QStringLiteral("还没有配置 API Key，去「设置」里填一个");
     case Kind::badURL:
         return QStringLiteral("通道地址不正确");
+    case Kind::redirect: {
+        const QString head = QStringLiteral("请求失败 HTTP ") + QString::number(m_status) + QStringLiteral("：");
+        if (m_detail.isEmpty())
+            return head + QStringLiteral("服务连续跳转超过 3 次，没有再跟随");
+        return head + QStringLiteral("服务要求跳转到另一个地址（") + m_detail
+               + QStringLiteral("），为保护 Key 没有跟随");
+    }
+    case Kind::tooLong:
+        return QStringLiteral("回复太长，已停止（超过 4 MB）");
     }
     return {};
 }

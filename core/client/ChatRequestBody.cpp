@@ -23,6 +23,10 @@ QByteArray chatRequestBody(const AppSettings &settings, const QString &systemPro
     for (const Message &message : messages) {
         if (message.role == Role::system)
             continue;
+        // An answer that never came (a crash, a failed reply) is no turn of
+        // the conversation, and some services refuse an empty one.
+        if (message.role == Role::assistant && message.text.isEmpty())
+            continue;
         wire.append(messageObject(rawValue(message.role), message.text));
     }
     const QJsonObject body{

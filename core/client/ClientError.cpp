@@ -17,9 +17,21 @@ ClientError::ClientError(Kind kind, QNetworkReply::NetworkError code, QString de
 {
 }
 
+namespace {
+
+// Qt's own texts that its Chinese translation lacks.
+QString inChinese(QString description)
+{
+    if (description.startsWith(QLatin1String("Decompression failed: ")))
+        return QStringLiteral("返回内容解压失败，数据可能已损坏");
+    return description;
+}
+
+} // namespace
+
 ClientError ClientError::transport(QNetworkReply::NetworkError code, QString description)
 {
-    return ClientError(Kind::transport, code, std::move(description));
+    return ClientError(Kind::transport, code, inChinese(std::move(description)));
 }
 
 ClientError ClientError::timedOut()

@@ -1,5 +1,7 @@
 #include "client/CompletionCall.h"
 
+#include "client/AnswerKeyMask.h"
+#include "client/ReplyLimits.h"
 #include "client/ReplyShapes.h"
 #include "client/Utf8Text.h"
 
@@ -12,7 +14,10 @@ void CompletionCall::replyEnded(int status)
         return;
     }
     if (auto answer = client::readCompleteReply(body())) {
-        succeed(std::move(*answer));
+        if (client::utf8Length(*answer) > client::maxAnswerBytes)
+            fail(ApiError::tooLong());
+        else
+            succeed(client::AnswerKeyMask(requestKey()).masked(std::move(*answer)));
         return;
     }
     fail(ApiError::unreadableReply(withoutKey(client::utf8TextOrEmpty(body()))));

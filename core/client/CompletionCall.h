@@ -4,7 +4,9 @@
 
 namespace korva {
 
-// A chat request with "stream": false, answered by one whole JSON reply.
+// A chat request with "stream": false, answered by one whole JSON reply. The
+// request's key is masked in the answer; an answer over 4 MB fails as too
+// long.
 class CompletionCall final : public ChatCall
 {
     Q_OBJECT

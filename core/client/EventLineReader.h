@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <limits>
 #include <utility>
 
 namespace korva::client {
@@ -11,30 +12,45 @@ namespace korva::client {
 // line and are not part of it; a CR LF split between two reads counts once.
 // Lines are handed out as bytes, so a UTF-8 sequence split between reads is
 // whole again by the time its line is decoded. Empty lines carry nothing and
-// are skipped.
+// are skipped. A line longer than the reader's limit is refused as soon as
+// it passes the limit, however the stream was split, so an endless line
+// cannot fill memory.
 //
 // Each byte is looked at once: complete lines inside a read are handed out in
 // place, and only the unfinished tail of a read is kept.
 class EventLineReader
 {
 public:
+    enum class Fed {
+        more,        // every line so far was handed out; feed on
+        stopped,     // onLine returned false
+        lineTooLong, // a line passed the limit; the lines before it were handed out
+    };
+
+    explicit EventLineReader(qsizetype maxLineBytes = std::numeric_limits<qsizetype>::max())
+        : m_maxLineBytes(maxLineBytes)
+    {
+    }
+
     // Hands every complete line of `bytes` to onLine(QByteArrayView), in
-    // order. onLine returns false to stop; feed then returns false and the
-    // reader must not be fed again.
+    // order. onLine returns false to stop. Unless the result is `more` the
+    // reader must not be fed again; after `stopped` it may have been
+    // destroyed by onLine.
     template <typename OnLine>
-    bool feed(QByteArrayView bytes, OnLine &&onLine);
+    Fed feed(QByteArrayView bytes, OnLine &&onLine);
 
     // The stream has ended: hands out the unterminated last line, if any.
     template <typename OnLine>
-    bool finish(OnLine &&onLine);
+    Fed finish(OnLine &&onLine);
 
 private:
     QByteArray m_partial;
+    qsizetype m_maxLineBytes;
     bool m_skipLeadingLf = false; // the previous read ended with CR
 };
 
 template <typename OnLine>
-bool EventLineReader::feed(QByteArrayView bytes, OnLine &&onLine)
+EventLineReader::Fed EventLineReader::feed(QByteArrayView bytes, OnLine &&onLine)
 {
     const char *const data = bytes.data();
     const qsizetype size = bytes.size();
@@ -52,15 +68,17 @@ bool EventLineReader::feed(QByteArrayView bytes, OnLine &&onLine)
             continue;
         }
         const QByteArrayView piece(data + start, at - start);
+        if (m_partial.size() + piece.size() > m_maxLineBytes)
+            return Fed::lineTooLong;
         // onLine may destroy the reader when it returns false: no member
         // is touched after that.
         if (!m_partial.isEmpty()) {
             m_partial.append(piece);
             if (!onLine(QByteArrayView(m_partial)))
-                return false;
+                return Fed::stopped;
             m_partial.resize(0);
         } else if (!piece.isEmpty() && !onLine(piece)) {
-            return false;
+            return Fed::stopped;
         }
         if (byte == '\r') {
             if (at + 1 < size) {
@@ -72,18 +90,20 @@ bool EventLineReader::feed(QByteArrayView bytes, OnLine &&onLine)
         }
         start = ++at;
     }
+    if (m_partial.size() + (size - start) > m_maxLineBytes)
+        return Fed::lineTooLong;
     if (start < size)
         m_partial.append(data + start, size - start);
-    return true;
+    return Fed::more;
 }
 
 template <typename OnLine>
-bool EventLineReader::finish(OnLine &&onLine)
+EventLineReader::Fed EventLineReader::finish(OnLine &&onLine)
 {
     if (m_partial.isEmpty())
-        return true;
+        return Fed::more;
     const QByteArray last = std::exchange(m_partial, QByteArray());
-    return onLine(QByteArrayView(last));
+    return onLine(QByteArrayView(last)) ? Fed::more : Fed::stopped;
 }
 
 } // namespace korva::client

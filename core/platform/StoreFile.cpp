@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileProtection.h"
+#include "platform/RegularFile.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/LargePages.h"
 
@@ -10,9 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <new>
 #include <unistd.h>
 
 namespace korva::platform {
@@ -50,37 +49,40 @@ bool alreadyKept(const QString &path, const QByteArray &bytes)
 
 StoreFileContent readStoreFile(const QString &path)
 {
-    // Plain POSIX calls: the file may be replaced by a save at any moment, and
-    // an exists-then-open sequence can see it missing in between.
+    // One open, then questions to what it opened: the file may be replaced by
+    // a save at any moment, and an exists-then-open sequence can see it
+    // missing in between.
     StoreFileContent content;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
-            content.status = StoreFileContent::Status::Unreadable;
+    RegularFile file(path);
+    switch (file.status()) {
+    case RegularFile::Status::missing:
+        return content;
+    case RegularFile::Status::failed:
+        content.status = StoreFileContent::Status::Unreadable;
+        return content;
+    case RegularFile::Status::notRegular:
+        content.status = StoreFileContent::Status::Refused;
+        return content;
+    case RegularFile::Status::opened:
+        break;
+    }
+    const qint64 size = file.size();
+    if (size > maxStoreFileBytes) {
+        content.status = StoreFileContent::Status::Refused;
         return content;
     }
     content.status = StoreFileContent::Status::Unreadable;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    try {
+        content.bytes.reserve(qsizetype(size) + json::Document::paddingBytes);
+        content.bytes.resize(qsizetype(size));
+    } catch (const std::bad_alloc &) {
+        content.bytes = QByteArray();
         return content;
     }
-    const qsizetype size = qsizetype(info.st_size);
-    content.bytes.reserve(size + json::Document::paddingBytes);
-    content.bytes.resize(size);
     json::detail::adviseLargePages(content.bytes.data(), size_t(size));
-    qsizetype done = 0;
-    while (done < size) {
-        const ssize_t got = ::read(fd, content.bytes.data() + done, size_t(size - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    ::close(fd);
-    // A read error must not pass for a short, still decodable file.
-    if (done != size) {
+    // A read error or a shortened file must not pass for a short, still
+    // decodable file.
+    if (file.read(content.bytes.data(), size) != size) {
         content.bytes.clear();
         return content;
     }
@@ -101,10 +103,13 @@ QString keepDamagedCopy(const QString &path, const StoreFileContent &content)
         // has put in the file since.
         const bool kept = haveBytes
             ? writeFileAtomically(copy, content.bytes, ExistingFile::Keep)
-            // Unreadable bytes can still be kept under a second name.
+            // Unread bytes can still be kept under a second name.
             : ::link(QFile::encodeName(path).constData(), QFile::encodeName(copy).constData()) == 0;
         if (kept) {
-            applyOwnerOnlyAccess(copy);
+            if (content.status == StoreFileContent::Status::Refused)
+                ::unlink(QFile::encodeName(path).constData());
+            else
+                applyOwnerOnlyAccess(copy);
             return copy;
         }
         if (!QFileInfo::exists(copy))

@@ -3,21 +3,32 @@
 #include <QByteArray>
 #include <QString>
 
+#include <new>
 #include <optional>
 #include <utility>
 
 namespace korva::platform {
 
+// Far above any real history (a thousand long conversations take 30 MB); a
+// larger file is not a store file worth reading into memory.
+inline constexpr qint64 maxStoreFileBytes = qint64(1) << 30;
+
 // What reading a store's file found.
 struct StoreFileContent
 {
-    enum class Status { Missing, Read, Unreadable };
+    enum class Status {
+        Missing,
+        Read,
+        Unreadable, // present, but opening or reading it failed
+        Refused,    // present, but not read at all: no regular file, or too large
+    };
     Status status = Status::Missing;
     QByteArray bytes;
 };
 
 // The whole file, with spare capacity after the bytes so that the JSON
-// parser can read it in place.
+// parser can read it in place. Never blocks on a pipe or device and never
+// reads more than maxStoreFileBytes.
 StoreFileContent readStoreFile(const QString &path);
 
 // Keeps what was read from a damaged file beside it as
@@ -25,7 +36,9 @@ StoreFileContent readStoreFile(const QString &path);
 // replaces the file, cannot destroy what the user had. An earlier copy is
 // never overwritten; content that was already kept aside, or an empty file,
 // is not kept again. A file that could not be read at all is kept under a
-// second name. Returns the copy's path, or an empty string.
+// second name; one that was refused is moved to that name instead, so that
+// nothing is copied and the next load does not meet it again. Returns the
+// copy's path, or an empty string.
 QString keepDamagedCopy(const QString &path, const StoreFileContent &content);
 
 // Loads a store's file through decode, which turns the whole content into a
@@ -40,9 +53,13 @@ auto loadStoreFile(const QString &path, Decode &&decode)
     if (content.status == StoreFileContent::Status::Missing)
         return {};
     if (content.status == StoreFileContent::Status::Read) {
-        auto value = std::forward<Decode>(decode)(content.bytes);
-        if (value)
-            return value;
+        try {
+            auto value = std::forward<Decode>(decode)(content.bytes);
+            if (value)
+                return value;
+        } catch (const std::bad_alloc &) {
+            // Too large to decode here: kept aside like a damaged file.
+        }
     }
     keepDamagedCopy(path, content);
     return {};

@@ -5,6 +5,7 @@
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/Graphemes.h"
+#include "platform/RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -58,10 +59,10 @@ bool startsWith(const QByteArray &data, std::initializer_list<unsigned char> byt
 
 // Reads at most limit + 1 bytes, so an oversized or endless file cannot fill
 // memory. Nothing when the file cannot be read.
-std::optional<QByteArray> readAtMost(QFile &file, qint64 limit, qint64 expectedSize)
+std::optional<QByteArray> readAtMost(platform::RegularFile &file, qint64 limit)
 {
     QByteArray bytes;
-    bytes.reserve(qBound<qint64>(0, expectedSize, limit + 1));
+    bytes.reserve(qBound<qint64>(0, file.size(), limit + 1));
     while (bytes.size() <= limit) {
         const qint64 wanted = qMin(kReadChunk, limit + 1 - bytes.size());
         const qsizetype before = bytes.size();
@@ -70,7 +71,7 @@ std::optional<QByteArray> readAtMost(QFile &file, qint64 limit, qint64 expectedS
         if (got < 0)
             return std::nullopt;
         bytes.resize(before + got);
-        if (got == 0)
+        if (got < wanted)
             break;
     }
     return bytes;
@@ -114,19 +115,18 @@ AttachmentResult Attachments::saveFile(const QUrl &url) const
     if (rawName.isEmpty())
         rawName = kUnnamed;
     const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
-    const QFileInfo info(path);
+    if (path.isEmpty())
+        return AttachmentError::unreadable(rawName);
     // Only regular files: a folder cannot be read, and a pipe or device
     // could block or never end.
-    if (path.isEmpty() || !info.isFile())
+    platform::RegularFile file(path);
+    if (!file.isOpen())
         return AttachmentError::unreadable(rawName);
-    if (info.size() > maxBytes)
-        return AttachmentError::tooLarge(rawName, info.size());
+    if (file.size() > maxBytes)
+        return AttachmentError::tooLarge(rawName, file.size());
 
     const QString displayName = sanitize(rawName, fileExtension(rawName));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return AttachmentError::unreadable(rawName);
-    const std::optional<QByteArray> bytes = readAtMost(file, maxBytes, info.size());
+    const std::optional<QByteArray> bytes = readAtMost(file, maxBytes);
     if (!bytes)
         return AttachmentError::unreadable(rawName);
     // The file grew after its size was taken.
@@ -169,22 +169,59 @@ QString Attachments::path(const Attachment &attachment) const
     return m_folder + QLatin1Char('/') + attachment.relativePath;
 }
 
-QUrl Attachments::url(const Attachment &attachment) const
+std::optional<QString> Attachments::entryInside(const Attachment &attachment) const
 {
-    return QUrl::fromLocalFile(path(attachment));
+    const QString entry = QDir::cleanPath(path(attachment));
+    if (!entry.startsWith(QDir::cleanPath(directory()) + QLatin1Char('/')))
+        return std::nullopt;
+    return entry;
+}
+
+std::optional<QString> Attachments::readablePath(const Attachment &attachment) const
+{
+    const std::optional<QString> entry = entryInside(attachment);
+    if (!entry)
+        return std::nullopt;
+    // Links resolved on both sides: a link inside may lead anywhere, and the
+    // app folder itself may lie behind one.
+    const QString resolved = QFileInfo(*entry).canonicalFilePath();
+    const QString resolvedDirectory = QFileInfo(directory()).canonicalFilePath();
+    if (resolved.isEmpty() || resolvedDirectory.isEmpty()
+        || !resolved.startsWith(resolvedDirectory + QLatin1Char('/')) || !QFileInfo(resolved).isFile())
+        return std::nullopt;
+    return resolved;
 }
 
 bool Attachments::exists(const Attachment &attachment) const
 {
-    return QFileInfo::exists(path(attachment));
+    return readablePath(attachment).has_value();
+}
+
+QUrl Attachments::url(const Attachment &attachment) const
+{
+    const std::optional<QString> readable = readablePath(attachment);
+    return readable ? QUrl::fromLocalFile(*readable) : QUrl();
+}
+
+std::optional<QByteArray> Attachments::read(const Attachment &attachment, qint64 maxBytes) const
+{
+    const std::optional<QString> readable = readablePath(attachment);
+    if (!readable)
+        return std::nullopt;
+    // Checked again on what is opened: the entry may have changed since.
+    platform::RegularFile file(*readable);
+    if (!file.isOpen() || file.size() > maxBytes)
+        return std::nullopt;
+    std::optional<QByteArray> bytes = readAtMost(file, maxBytes);
+    if (bytes && bytes->size() > maxBytes)
+        return std::nullopt;
+    return bytes;
 }
 
 void Attachments::remove(const Attachment &attachment) const
 {
-    const QString target = QDir::cleanPath(path(attachment));
-    if (!target.startsWith(QDir::cleanPath(directory()) + QLatin1Char('/')))
-        return;
-    QFile::remove(target);
+    if (const std::optional<QString> entry = entryInside(attachment))
+        QFile::remove(*entry);
 }
 
 void Attachments::remove(const QUuid &id) const

@@ -59,10 +59,20 @@ public:
     // Stored as UTF-8 without a byte-order mark; "txt" when the name has no extension.
     AttachmentResult saveText(const QString &text, const QString &fileName) const;
 
-    // Where the copy of this attachment lies.
+    // Where the record says its copy lies, as it stands. Read nothing there
+    // yourself: a record from a hand-edited or restored "sessions.json" may
+    // name any file. The members below read only copies.
     QString path(const Attachment &attachment) const;
-    QUrl url(const Attachment &attachment) const;
+
+    // A copy may be read only when the record's path, with ".." and links
+    // resolved, leads to a regular file inside the attachment folder;
+    // anything else (a file elsewhere, a pipe, a folder) counts as missing.
     bool exists(const Attachment &attachment) const;
+    // The copy's address, for loading a thumbnail; empty when it is missing.
+    QUrl url(const Attachment &attachment) const;
+    // The copy's bytes when it has at most `maxBytes`; nothing when it is
+    // missing, larger or cannot be read. Never blocks.
+    std::optional<QByteArray> read(const Attachment &attachment, qint64 maxBytes) const;
 
     // Failures are ignored. A record whose path leads out of the attachment
     // folder (a hand-edited "sessions.json") deletes nothing.
@@ -91,6 +101,11 @@ private:
     AttachmentResult store(const QByteArray &bytes, AttachmentKind kind,
                            const QString &displayName) const;
     static QString relativePath(const QUuid &id, const QString &fileName);
+    // The record's path when it names an entry inside the attachment folder
+    // as written (a link there counts as the link itself).
+    std::optional<QString> entryInside(const Attachment &attachment) const;
+    // The file a copy may be read from; see exists().
+    std::optional<QString> readablePath(const Attachment &attachment) const;
 
     QString m_folder;
 };

@@ -157,7 +157,23 @@ struct MessageListCheck
     qsizetype count = 0;
     // Every message has its id and time: reading it twice gives equal lists.
     bool complete = true;
+    // The last message is an answer with nothing in it.
+    bool endsUnanswered = false;
 };
+
+// An assistant message without text, reasoning or attachments: the place of
+// an answer that never came, left by a crash in the middle of a reply.
+bool isUnanswered(const MessageCheck &message)
+{
+    return message.role == Role::assistant && message.text.empty()
+           && (!message.reasoning || message.reasoning->empty()) && message.attachments == 0;
+}
+
+bool isUnanswered(const Message &message)
+{
+    return message.role == Role::assistant && message.text.isEmpty()
+           && (!message.reasoning || message.reasoning->isEmpty()) && message.attachments.isEmpty();
+}
 
 // Throws as reading the JSON array of messages would.
 MessageListCheck checkMessageList(const Value &value)
@@ -168,6 +184,7 @@ MessageListCheck checkMessageList(const Value &value)
         MessageCheck check;
         readMessageMembers(element, check);
         result.complete = result.complete && check.id && check.createdAt;
+        result.endsUnanswered = isUnanswered(check);
     }
     result.count = array.size();
     return result;
@@ -495,11 +512,17 @@ QList<Session> sessionsFromJson(const QByteArray &utf8)
     for (size_t i = 0; i < messageTexts.size(); ++i) {
         const std::string_view text = messageTexts[i];
         // Messages that lack an id or a time get new ones when read, which
-        // must happen once, so such a list is read now.
-        sessions[qsizetype(i)].messages = checks[i].complete
-            ? MessageList::stored(source, qsizetype(text.data() - source.constData()), qsizetype(text.size()),
-                                  checks[i].count)
-            : MessageList(messagesFromJson(text));
+        // must happen once, so such a list is read now. So is one that ends
+        // in answers that never came, which are dropped.
+        if (checks[i].complete && !checks[i].endsUnanswered) {
+            sessions[qsizetype(i)].messages = MessageList::stored(
+                source, qsizetype(text.data() - source.constData()), qsizetype(text.size()), checks[i].count);
+            continue;
+        }
+        QList<Message> messages = messagesFromJson(text);
+        while (!messages.isEmpty() && isUnanswered(messages.constLast()))
+            messages.removeLast();
+        sessions[qsizetype(i)].messages = MessageList(std::move(messages));
     }
     return sessions;
 }

@@ -46,7 +46,9 @@ AppSettings decodeAppSettings(const json::Value &value);
 // decoding throws json::DecodeError.
 QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style = json::Style::pretty);
 // Reads every message to check the list, then keeps each session's messages
-// as their text (MessageList) until they are needed.
+// as their text (MessageList) until they are needed. Assistant messages with
+// nothing in them at the end of a conversation (answers that never came:
+// the app crashed while waiting) are dropped.
 QList<Session> sessionsFromJson(const QByteArray &utf8);
 // The text of a JSON array of messages.
 QList<Message> messagesFromJson(std::string_view utf8);

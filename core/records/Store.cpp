@@ -63,10 +63,10 @@ Store::Store(std::shared_ptr<platform::Keychain> keychain, const std::optional<Q
       m_keychain(std::move(keychain)),
       m_sessionsBackup(QDir(m_folder).filePath(sessionsFileName()))
 {
-    // Temporaries of writes cut short by a crash. One touched within the
-    // last second may belong to a write still in progress and stays.
-    platform::removeLeftoverTemporaries(m_folder, {sessionsFileName(), settingsFileName()},
-                                        QDateTime::currentDateTime().addSecs(-1));
+    // Temporaries of writes cut short by a crash, of every store in the app
+    // folder. One touched within the last second may belong to a write still
+    // in progress and stays.
+    platform::removeLeftoverTemporaries(m_folder, QDateTime::currentDateTime().addSecs(-1));
 }
 
 Store &Store::shared()

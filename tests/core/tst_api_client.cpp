@@ -96,6 +96,8 @@ QByteArray repeated(const QByteArray &unit, int count)
     return bytes;
 }
 
+constexpr qsizetype MiB = 1024 * 1024;
+
 } // namespace
 
 class ApiClientTest : public QObject
@@ -186,7 +188,8 @@ private slots:
         answered.reasoning = QStringLiteral("想一想");
         const Outcome outcome = run(client, streaming ? CallKind::stream : CallKind::complete,
                                     {message(Role::system, "S"), message(Role::user, "问"),
-                                     answered, message(Role::user, " 再问 ")},
+                                     answered, message(Role::user, " 再问 "),
+                                     message(Role::assistant, "")}, // left by a crash
                                     WritingMode::deep);
         QVERIFY2(outcome.call->succeeded(), qPrintable(errorText(*outcome.call)));
 
@@ -586,7 +589,7 @@ private slots:
 
     void streamReadsOneHugeDataLine()
     {
-        const QString huge = QStringLiteral("长").repeated(2'000'000); // 6 MB of UTF-8
+        const QString huge = QStringLiteral("长").repeated(1'300'000); // 3.9 MB of UTF-8
         m_server->enqueue(FakeReply::eventStream()
                               .chunk("data: {\"choices\":[" + repeated("x", 3'000'000) + "\n")
                               .chunk(FakeReply::contentEvent(huge))
@@ -637,6 +640,179 @@ private slots:
         QCOMPARE(errorText(*outcome.call), description);
         QCOMPARE(outcome.pieces, pieces);
         QCOMPARE(outcome.answer(), description.isEmpty() ? pieces.join(QString()) : QString());
+    }
+
+    void redirectsToAnotherOriginAreRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("target"); // %1: the other listener, %2: this one's port
+        const int stream = int(CallKind::stream);
+        const int complete = int(CallKind::complete);
+        const int models = int(CallKind::models);
+        QTest::newRow("stream 307, other port") << stream << 307 << "%1/chat/completions";
+        QTest::newRow("complete 308, other port") << complete << 308 << "%1/v1/chat";
+        QTest::newRow("complete 301, other port") << complete << 301 << "%1/chat/completions";
+        QTest::newRow("models 302, other port") << models << 302 << "%1/models";
+        QTest::newRow("stream 302, other host") << stream << 302 << "http://localhost:%2/chat/completions";
+        QTest::newRow("models 307, other scheme") << models << 307 << "https://127.0.0.1:%2/models";
+    }
+
+    // The key goes to the channel's own origin only: a redirect elsewhere is
+    // not followed, and says where it wanted to go (without the query).
+    void redirectsToAnotherOriginAreRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, status);
+        QFETCH(QString, target);
+        FakeModelServer other;
+        QVERIFY(other.isListening());
+        other.enqueue(FakeReply::chatAnswer("stolen"));
+        other.enqueue(FakeReply::modelList({"stolen"}));
+        const QString shown = QString(target)
+                                  .replace(QLatin1String("%1"), other.baseUrl())
+                                  .replace(QLatin1String("%2"), QString::number(m_server->port()));
+        m_server->enqueue(FakeReply(status).header("Location", shown.toUtf8() + "?token=abc"));
+
+        const Outcome outcome = run(client(), CallKind(kind));
+        QTest::qWait(100);
+        QCOMPARE(other.requests().size(), 0);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(errorText(*outcome.call),
+                 QStringLiteral("请求失败 HTTP %1：服务要求跳转到另一个地址（%2），为保护 Key 没有跟随")
+                     .arg(status)
+                     .arg(shown));
+        QVERIFY(outcome.pieces.isEmpty());
+    }
+
+    void sameOriginRedirectsAreFollowedThreeTimes_data()
+    {
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("three") << 3 << QString();
+        QTest::newRow("four") << 4 << QStringLiteral("请求失败 HTTP 307：服务连续跳转超过 3 次，没有再跟随");
+    }
+
+    void sameOriginRedirectsAreFollowedThreeTimes()
+    {
+        QFETCH(int, redirects);
+        QFETCH(QString, description);
+        for (int i = 0; i < redirects; ++i)
+            m_server->enqueue(FakeReply(307).header("Location", "/v" + QByteArray::number(i + 2) + "/chat/completions"));
+        m_server->enqueue(FakeReply::streamOf({"到了"}));
+        const Outcome outcome = run(client(), CallKind::stream);
+        QCOMPARE(errorText(*outcome.call), description);
+        QCOMPARE(outcome.answer(), description.isEmpty() ? QStringLiteral("到了") : QString());
+        QCOMPARE(m_server->requests().size(), qMin(redirects, 3) + 1);
+        for (const RecordedRequest &request : m_server->requests()) {
+            QCOMPARE(request.header("Authorization"), "Bearer " + testKey.toUtf8());
+            QCOMPARE(request.jsonBody()["stream"], QJsonValue(true)); // 307 sends the body again
+        }
+    }
+
+    void repliesAreReadOnlyAsFarAsNeeded_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<qsizetype>("answerBytes"); // of the pieces handed out
+
+        const int stream = int(CallKind::stream);
+        const int complete = int(CallKind::complete);
+        const int models = int(CallKind::models);
+        const QString tooLong = QStringLiteral("回复太长，已停止（超过 4 MB）");
+        const QByteArray errorBody = QByteArray(MiB, 'e');
+        const QString errorShown = QString(120, QLatin1Char('e'));
+        // Each reply never ends: only a call that stops reading by itself
+        // finishes before the timeout.
+        const auto endless = [](int status, const QByteArray &contentType, const QByteArray &body) {
+            return FakeReply(status).contentType(contentType).framing(FakeReply::Framing::Chunked).chunk(body).thenStall();
+        };
+        QTest::newRow("stream, endless error body")
+            << stream << endless(500, "text/plain", errorBody) << QStringLiteral("请求失败 HTTP 500：") + errorShown << qsizetype(0);
+        QTest::newRow("complete, endless error body")
+            << complete << endless(502, "text/plain", errorBody) << QStringLiteral("请求失败 HTTP 502：") + errorShown << qsizetype(0);
+        QTest::newRow("models, endless error body")
+            << models << endless(404, "text/html", errorBody) << QStringLiteral("请求失败 HTTP 404：") + errorShown << qsizetype(0);
+        const QByteArray hugeWhole = "{\"choices\":[{\"message\":{\"content\":\"" + QByteArray(17 * MiB, 'a');
+        QTest::newRow("stream, endless whole reply")
+            << stream << endless(200, "application/json", hugeWhole) << tooLong << qsizetype(0);
+        QTest::newRow("complete, endless whole reply")
+            << complete << endless(200, "application/json", hugeWhole) << tooLong << qsizetype(0);
+        QTest::newRow("stream, endless event line")
+            << stream << endless(200, "text/event-stream", "data: {\"choices\":[" + QByteArray(17 * MiB, ' '))
+            << QStringLiteral("返回内容无法解析：一行事件超过 16 MB") << qsizetype(0);
+        FakeReply flood = FakeReply::eventStream();
+        const QString block(64 * 1024, QLatin1Char('z'));
+        for (int i = 0; i < 5 * 16 + 1; ++i)
+            flood.chunk(FakeReply::contentEvent(block));
+        QTest::newRow("stream, answer over 4 MB") << stream << flood.thenStall() << tooLong << 4 * MiB;
+        QTest::newRow("complete, answer over 4 MB")
+            << complete << FakeReply::chatAnswer(QString(4 * MiB + 1, QLatin1Char('z'))) << tooLong << qsizetype(0);
+    }
+
+    // Memory stays bounded whatever the service sends: an error body is read
+    // as far as its text needs, a whole reply and one event line up to a
+    // limit, and an answer stops at 4 MB with what arrived kept.
+    void repliesAreReadOnlyAsFarAsNeeded()
+    {
+        QFETCH(int, kind);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, description);
+        QFETCH(qsizetype, answerBytes);
+        m_server->enqueue(reply);
+        ApiClient client = this->client();
+        client.setTimeouts({120'000, 120'000});
+        const Outcome outcome = run(client, CallKind(kind));
+        QCOMPARE(errorText(*outcome.call), description);
+        QCOMPARE(outcome.pieces.join(QString()).toUtf8().size(), answerBytes);
+        QVERIFY(outcome.call->error());
+        if (const auto &error = outcome.call->error()->apiError(); error && error->kind() == ApiError::Kind::http)
+            QVERIFY(error->body().size() <= 512 * 1024);
+    }
+
+    void theKeyIsMaskedInAnswers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QString>("answer");
+        const QString masked = QStringLiteral("sk-t••••-123");
+        QTest::newRow("split over three pieces")
+            << int(CallKind::stream) << FakeReply::streamOf({"你的 Key 是 sk-te", "st-1", "23，对吧"})
+            << QStringLiteral("你的 Key 是 ") + masked + QStringLiteral("，对吧");
+        QTest::newRow("at the very end")
+            << int(CallKind::stream) << FakeReply::streamOf({"sk-test-1", "23"}) << masked;
+        QTest::newRow("a start that is not the key")
+            << int(CallKind::stream) << FakeReply::streamOf({"sk-te", "xt"}) << QStringLiteral("sk-text");
+        QTest::newRow("whole reply to a stream")
+            << int(CallKind::stream) << FakeReply::chatAnswer("sk-test-123 sk-test-123") << masked + ' ' + masked;
+        QTest::newRow("complete") << int(CallKind::complete) << FakeReply::chatAnswer("key=sk-test-123") << "key=" + masked;
+    }
+
+    // A service that quotes the key back does not get it stored in clear.
+    void theKeyIsMaskedInAnswers()
+    {
+        QFETCH(int, kind);
+        QFETCH(FakeReply, reply);
+        QFETCH(QString, answer);
+        m_server->enqueue(reply);
+        const Outcome outcome = run(client(), CallKind(kind));
+        QCOMPARE(errorText(*outcome.call), QString());
+        QCOMPARE(outcome.answer(), answer);
+        if (CallKind(kind) == CallKind::stream)
+            QCOMPARE(outcome.pieces.join(QString()), answer);
+        for (const QString &piece : outcome.pieces)
+            QVERIFY(!piece.contains(testKey));
+    }
+
+    void aBrokenCompressedReplyIsExplainedInChinese()
+    {
+        m_server->enqueue(FakeReply(200).contentType("application/json").header("Content-Encoding", "gzip")
+                              .chunk("this is not gzip at all"));
+        const Outcome outcome = run(client(), CallKind::complete);
+        QVERIFY(outcome.call->error());
+        QCOMPARE(outcome.call->error()->kind(), ClientError::Kind::transport);
+        QCOMPARE(outcome.call->error()->description(), QStringLiteral("返回内容解压失败，数据可能已损坏"));
     }
 
     void droppedStreamKeepsItsPieces()

@@ -353,6 +353,43 @@ private slots:
         f.store.remove(hostile);
         QCOMPARE(contentOf(outside), QByteArray("keep"));
     }
+
+    void copiesOutsideTheAttachmentFolderCountAsMissing_data()
+    {
+        QTest::addColumn<QString>("place"); // how the record's path leaves the folder
+        QTest::newRow("climbs out of the app folder") << "climb";
+        QTest::newRow("beside the attachment folder") << "sibling";
+        QTest::newRow("a link to a file outside") << "link";
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a folder") << "folder";
+    }
+
+    // A hand-edited or restored "sessions.json" may point anywhere: only a
+    // regular file inside the attachment folder, links resolved, is a copy.
+    void copiesOutsideTheAttachmentFolderCountAsMissing()
+    {
+        QFETCH(QString, place);
+        Fixture f;
+        const QString secret = f.root.filePath(QStringLiteral("id_ed25519"));
+        putFile(secret, "PRIVATE KEY");
+        putFile(QDir(f.folder).filePath(QStringLiteral("beside.txt")), "not a copy");
+        Attachment record = f.store.saveText(QStringLiteral("t"), QStringLiteral("t.txt")).attachment();
+        const QString inside = f.store.directory() + QLatin1Char('/') + lowerId(record) + QStringLiteral(".txt");
+        QVERIFY(QFile::remove(inside));
+        if (place == QLatin1String("climb"))
+            record.relativePath = QStringLiteral("attachments/../../id_ed25519");
+        else if (place == QLatin1String("sibling"))
+            record.relativePath = QStringLiteral("attachments/../beside.txt");
+        else if (place == QLatin1String("link"))
+            QVERIFY(QFile::link(secret, inside));
+        else if (place == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(inside).constData(), 0600), 0);
+        else
+            QVERIFY(QDir().mkdir(inside));
+
+        QVERIFY(!f.store.exists(record));
+        QCOMPARE(f.store.url(record), QUrl());
+    }
 };
 
 KORVA_TEST_MAIN(AttachmentsTest)

@@ -78,12 +78,32 @@ private slots:
     {
         EventLineReader reader;
         QList<QByteArray> lines;
-        const bool goOn = reader.feed("a\nb\nc\n", [&](QByteArrayView line) {
+        const EventLineReader::Fed fed = reader.feed("a\nb\nc\n", [&](QByteArrayView line) {
             lines.append(line.toByteArray());
             return line != "b";
         });
-        QVERIFY(!goOn);
+        QVERIFY(fed == EventLineReader::Fed::stopped);
         QCOMPARE(lines, (QList<QByteArray>{"a", "b"}));
+    }
+
+    // An endless line cannot fill memory: it is refused once it passes the
+    // limit, after the lines before it, wherever the reads were cut.
+    void aLineOverTheLimitIsRefused()
+    {
+        const QByteArray stream = "12345678\r\n123456789\nnever handed out\n";
+        for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+            EventLineReader reader(8);
+            QList<QByteArray> lines;
+            const auto collect = [&](QByteArrayView line) {
+                lines.append(line.toByteArray());
+                return true;
+            };
+            EventLineReader::Fed fed = reader.feed(QByteArrayView(stream).first(cut), collect);
+            if (fed == EventLineReader::Fed::more)
+                fed = reader.feed(QByteArrayView(stream).sliced(cut), collect);
+            QVERIFY(fed == EventLineReader::Fed::lineTooLong);
+            QCOMPARE(lines, QList<QByteArray>{"12345678"});
+        }
     }
 
     void readsOneEventLine_data()

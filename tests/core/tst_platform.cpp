@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FileSizeLimit.h"
+#include "PipeFeeder.h"
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/SerialWriter.h"
@@ -14,7 +15,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <memory>
+#include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -239,6 +243,67 @@ private slots:
         for (const QString &name : entries)
             holdingSecond += contentOf(root.filePath(name)) == "second damage";
         QCOMPARE(holdingSecond, 2); // the file and its new copy
+    }
+
+    void storeFilesNotToBeReadAreSetAsideByRenaming_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a device behind a link") << "device";
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a sparse 50 GB file") << "huge";
+    }
+
+    // A file that is no regular file, or larger than any store file can be,
+    // is not read at all: it loads as damaged and is renamed aside, without
+    // a byte copied, so the next start finds no file and the next save a
+    // free name.
+    void storeFilesNotToBeReadAreSetAsideByRenaming()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("sessions.json"));
+        const QByteArray encoded = QFile::encodeName(path);
+        if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        } else {
+            putFile(path, {});
+            QCOMPARE(::truncate(encoded.constData(), 50LL * 1024 * 1024 * 1024), 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(encoded.constData(), &before), 0);
+
+        {
+            // Should the load wait on the pipe, the feeder ends the wait.
+            std::unique_ptr<korva::test::PipeFeeder> feeder;
+            if (kind == QLatin1String("pipe"))
+                feeder = std::make_unique<korva::test::PipeFeeder>(path, "ok from a pipe");
+            QVERIFY(!loadStoreFile(path, decodeIfValid));
+        }
+        const QStringList entries = entriesOf(root.path());
+        QCOMPARE(entries.size(), 1);
+        QVERIFY2(entries.first().startsWith(QStringLiteral("sessions.json.damaged-")), qPrintable(entries.first()));
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(root.filePath(entries.first())).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(!loadStoreFile(path, decodeIfValid));
+        QCOMPARE(entriesOf(root.path()).size(), 1);
+    }
+
+    // Running out of memory while decoding counts as damage, never as an
+    // abort; what was read is kept aside.
+    void anAllocationFailureWhileDecodingIsNoAbort()
+    {
+        QTemporaryDir root;
+        const QString path = root.filePath(QStringLiteral("usage.json"));
+        putFile(path, "ok but too big to decode");
+        const auto decodeOutOfMemory = [](const QByteArray &) -> std::optional<QByteArray> {
+            throw std::bad_alloc();
+        };
+        QVERIFY(!loadStoreFile(path, decodeOutOfMemory));
+        QCOMPARE(entriesOf(root.path()).size(), 2);
+        QCOMPARE(contentOf(path), QByteArray("ok but too big to decode"));
     }
 
     void validStoreFileLoadsWithoutCopy()

@@ -203,6 +203,60 @@ private slots:
         QCOMPARE(contentOf(copy), content);
     }
 
+    // A crash during an answer leaves the empty message it was to fill.
+    void anEmptyAnswerAtTheEndIsDroppedAtLoad()
+    {
+        Fixture f;
+        const QDateTime when = at("2025-03-14T09:30:05Z");
+        const Message question(QUuid::createUuid(), Role::user, QStringLiteral("问"), when, std::nullopt, {});
+        const Message empty(QUuid::createUuid(), Role::assistant, QString(), when, std::nullopt, {});
+        const Message answer(QUuid::createUuid(), Role::assistant, QStringLiteral("答"), when, std::nullopt, {});
+        Message thought = empty;
+        thought.reasoning = QStringLiteral("想了一半");
+        const auto session = [&](const QList<Message> &messages) {
+            return Session(QUuid::createUuid(), QStringLiteral("t"), messages, WritingMode::normal, when, when);
+        };
+        const QList<Session> saved{session({question, empty}), session({question, empty, empty}),
+                                   session({empty, question, answer}), session({question, thought})};
+        f.store.saveSessions(saved);
+
+        QList<Session> expected = saved;
+        expected[0].messages = QList<Message>{question};
+        expected[1].messages = QList<Message>{question};
+        QCOMPARE(f.store.loadSessions(), expected);
+    }
+
+    // Temporaries of writes cut short by a crash, of every store in the app
+    // folder, go at the next start; a write that may be in progress stays.
+    void temporariesOfEveryStoreAreClearedAtStart()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Korva"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/attachments")));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/backups")));
+        const QStringList leftovers{
+            ".sessions.json.tmp-a1b2c3", ".settings.json.tmp-a1b2c3", ".memory.json.tmp-Q9w8e7",
+            ".persona.json.tmp-a1b2c3", ".worldbook.json.tmp-a1b2c3", ".usage.json.tmp-a1b2c3",
+            ".providers.json.tmp-a1b2c3", "attachments/.0f8fad5b-d9cb-469f-a165-70867728950e.png.tmp-a1b2c3",
+            "backups/.sessions-20250314.json.tmp-a1b2c3"};
+        const QStringList kept{".usage.json.tmp-inwork", ".hidden-note", "notes.json.tmp-a1b2c3"};
+        const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &name : leftovers + kept) {
+            QFile file(QDir(folder).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{");
+            file.flush();
+            if (name != kept.first())
+                QVERIFY(file.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+        }
+
+        Store store(std::make_shared<InMemoryKeychain>(), folder);
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFileInfo::exists(QDir(folder).filePath(name)), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFileInfo::exists(QDir(folder).filePath(name)), qPrintable(name));
+    }
+
     void longHistoryKeepsItsOrderAndOneBadSessionSpoilsIt()
     {
         Fixture f;

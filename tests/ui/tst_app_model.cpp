@@ -122,8 +122,9 @@ private slots:
         QCOMPARE(asked.messages.at(1).role, Role::assistant);
         QCOMPARE(asked.messages.at(1).text, QString());
         QCOMPARE(inserted.count(), 2);
-        // Saved as the answer starts, so the question survives a crash.
-        QCOMPARE(h.shape(h.onDisk().first().messages), h.shape(asked.messages));
+        // Saved as the answer starts, so the question survives a crash (the
+        // empty answer is dropped when read back).
+        QCOMPARE(h.shape(h.onDisk().first().messages), h.shape(asked.messages.list().first(1)));
 
         QVERIFY(h.settle());
         QCOMPARE(model.current().messages.at(1).text, QStringLiteral("你好呀"));

@@ -1,6 +1,8 @@
 #include "TestMain.h"
 
 #include "AttachmentDraft.h"
+#include "AttachmentRequestText.h"
+#include "PipeFeeder.h"
 
 #include "records/AttachmentError.h"
 
@@ -8,6 +10,10 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 using namespace korva;
 
@@ -123,6 +129,48 @@ private slots:
         draft.clear();
         QVERIFY(draft.isEmpty());
         QCOMPARE(copies(), QStringList());
+    }
+
+    void copiesOutsideTheAttachmentFolderAreNeverRead_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("climbs out") << "climb";
+        QTest::newRow("a link to a file outside") << "link";
+        QTest::newRow("a pipe") << "pipe";
+    }
+
+    // Neither the request text nor a thumbnail reads what a stored path
+    // names outside the attachment folder, and a pipe never blocks them.
+    void copiesOutsideTheAttachmentFolderAreNeverRead()
+    {
+        QFETCH(QString, place);
+        const QString secret = QDir(m_picked.path()).filePath(QStringLiteral("id_ed25519"));
+        fileWith(m_picked.path(), QStringLiteral("id_ed25519"), "PRIVATE KEY");
+        Attachment record = store().saveText(QStringLiteral("t"), QStringLiteral("t.txt")).attachment();
+        const QString inside = store().path(record);
+        QVERIFY(QFile::remove(inside));
+        std::unique_ptr<test::PipeFeeder> feeder;
+        if (place == QLatin1String("climb")) {
+            record.relativePath = QStringLiteral("attachments/") + QDir(store().directory()).relativeFilePath(secret);
+        } else if (place == QLatin1String("link")) {
+            QVERIFY(QFile::link(secret, inside));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(inside).constData(), 0600), 0);
+            feeder = std::make_unique<test::PipeFeeder>(inside, "PRIVATE KEY");
+        }
+
+        Message message;
+        message.role = Role::user;
+        message.text = QStringLiteral("看看");
+        message.attachments = {record};
+        const QString sent = requestText(message, store());
+        feeder.reset();
+        QVERIFY2(!sent.contains(QStringLiteral("PRIVATE KEY")), qPrintable(sent));
+        QCOMPARE(sent, message.text + Attachments::messageSuffix({record}));
+
+        AttachmentDraft draft(store());
+        draft.setItems({record});
+        QCOMPARE(draft.property("items").toList().constFirst().toMap().value(QStringLiteral("url")).toUrl(), QUrl());
     }
 
     void settingItemsTouchesNoFile()

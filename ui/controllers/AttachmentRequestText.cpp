@@ -1,6 +1,5 @@
 #include "AttachmentRequestText.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -14,14 +13,11 @@ std::optional<QString> inlinableText(const Attachment &attachment, const Attachm
 {
     if (attachment.kind != AttachmentKind::file)
         return std::nullopt;
-    QFile file(store.path(attachment));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxInlinedTextBytes)
-        return std::nullopt;
-    const QByteArray bytes = file.read(maxInlinedTextBytes + 1);
-    if (bytes.size() > maxInlinedTextBytes || bytes.contains('\0'))
+    const std::optional<QByteArray> bytes = store.read(attachment, maxInlinedTextBytes);
+    if (!bytes || bytes->contains('\0'))
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
+    QString text = decoder.decode(*bytes);
     if (decoder.hasError())
         return std::nullopt;
     return text;
