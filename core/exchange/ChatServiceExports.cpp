@@ -2,6 +2,7 @@
 
 #include "exchange/ChatGptConversation.h"
 #include "exchange/DeepSeekConversation.h"
+#include "platform/RunInParallel.h"
 #include "platform/json/JsonError.h"
 
 namespace korva::importing {
@@ -64,14 +65,33 @@ std::optional<Extracted> conversationArrayExport(PieceReader &pieces,
         return std::nullopt;
 
     Extracted result = extractedFor(*service, qsizetype(conversations.size()));
-    result.sessions.reserve(qsizetype(conversations.size()));
-    for (const std::string_view text : conversations) {
-        try {
-            result.sessions.append(conversationOf(*service, pieces.object(text)));
-        } catch (const json::DecodeError &) {
-            result.sessions.append(RawSession());
+    result.sessions.resize(qsizetype(conversations.size()));
+    RawSession *sessions = result.sessions.data();
+    const auto read = [&](PieceReader &reader, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            try {
+                sessions[i] = conversationOf(*service, reader.object(conversations[i]));
+            } catch (const json::DecodeError &) {
+                // Damaged: stays without messages, so it counts as invalid.
+            }
         }
+    };
+    if (!platform::worthASecondThread(conversations.size())) {
+        read(pieces, 0, conversations.size());
+        return result;
     }
+    // Two halves of about the same size, each with a reader of its own.
+    std::size_t total = 0;
+    for (const std::string_view text : conversations)
+        total += text.size();
+    std::size_t half = 0;
+    for (std::size_t before = 0; half < conversations.size() && before < total / 2; ++half)
+        before += conversations[half].size();
+    platform::runInParallel([&] { read(pieces, 0, half); },
+                            [&] {
+                                PieceReader reader;
+                                read(reader, half, conversations.size());
+                            });
     return result;
 }
 
