@@ -102,8 +102,11 @@ std::optional<Extracted> sillyTavernChat(PieceReader &pieces, std::string_view u
         if (object.find("mes")) {
             lines = Lines(utf8); // No header: the first line is a message.
         } else if (object.find("character_name") || object.find("user_name")) {
-            header = Header{stringLookup(object, characterKeys).value_or(QString()),
-                            timeOf(object, "create_date")};
+            // Group chats name no one character: their header says "unused".
+            QString character = stringLookup(object, characterKeys).value_or(QString());
+            if (character == u"unused")
+                character.clear();
+            header = Header{std::move(character), timeOf(object, "create_date")};
         } else {
             return std::nullopt;
         }

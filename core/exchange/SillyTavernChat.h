@@ -11,7 +11,8 @@ namespace korva::importing {
 // A SillyTavern chat file, JSON Lines: a header {user_name, character_name,
 // create_date, chat_metadata, …}, then one message a line {name, is_user,
 // is_system, send_date, mes, extra, swipes, …}. One conversation titled
-// "<character_name> · <date>"; user or character by is_user, system lines
+// "<character_name> · <date>" (a group chat by its first speaker's name);
+// user or character by is_user, system lines
 // left out, mes (the swipe shown) as the text and extra.reasoning as its
 // reasoning. A line that is not JSON counts as a lost message. Nothing when
 // the text is not lines of this kind: its first line must be a header or a

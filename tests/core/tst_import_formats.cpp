@@ -96,6 +96,10 @@ private slots:
         QTest::newRow("SillyTavern") << u"sillytavern_chat.jsonl"_s << u"SillyTavern 聊天记录（7 条消息）"_s
                                      << qint64(1) << qint64(0) << qint64(1)
                                      << QStringList{u"Seraphina · 2026-08-02"_s} << QList<int>{5};
+        // A group chat names its first speaker; without create_date the first message dates it.
+        QTest::newRow("SillyTavern, group") << u"sillytavern_group.jsonl"_s << u"SillyTavern 聊天记录（3 条消息）"_s
+                                            << qint64(1) << qint64(0) << qint64(0)
+                                            << QStringList{u"林间旅人 · 2026-08-03"_s} << QList<int>{3};
     }
 
     void recognisesEachExport()
