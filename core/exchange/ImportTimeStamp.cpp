@@ -130,6 +130,34 @@ std::optional<QDateTime> internetDateTime(QStringView text)
     return withinStoredRange(instant->addMSecs(millis));
 }
 
+struct ClockTime
+{
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// "H:m" or "H:m:s", each of one or two digits; not checked against the clock.
+std::optional<ClockTime> clockTime(Scanner &scan)
+{
+    ClockTime clock;
+    const auto hour = scan.number(1, 2);
+    if (!hour || !scan.literal(u':'))
+        return std::nullopt;
+    const auto minute = scan.number(1, 2);
+    if (!minute)
+        return std::nullopt;
+    clock.hour = *hour;
+    clock.minute = *minute;
+    if (scan.literal(u':')) {
+        const auto second = scan.number(1, 2);
+        if (!second)
+            return std::nullopt;
+        clock.second = *second;
+    }
+    return clock;
+}
+
 // "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm" and "yyyy-MM-dd" in local time.
 std::optional<QDateTime> localPattern(QStringView text)
 {
@@ -141,22 +169,10 @@ std::optional<QDateTime> localPattern(QStringView text)
         return withinStoredRange(date->startOfDay(Qt::LocalTime));
     if (!scan.literal(u' '))
         return std::nullopt;
-    const auto hour = scan.number(1, 2);
-    if (!hour || !scan.literal(u':'))
+    const auto clock = clockTime(scan);
+    if (!clock || !scan.atEnd())
         return std::nullopt;
-    const auto minute = scan.number(1, 2);
-    if (!minute)
-        return std::nullopt;
-    int second = 0;
-    if (scan.literal(u':')) {
-        const auto parsed = scan.number(1, 2);
-        if (!parsed)
-            return std::nullopt;
-        second = *parsed;
-    }
-    if (!scan.atEnd())
-        return std::nullopt;
-    const QTime time(*hour, *minute, second);
+    const QTime time(clock->hour, clock->minute, clock->second);
     if (!time.isValid())
         return std::nullopt;
     return withinStoredRange(QDateTime(*date, time, Qt::LocalTime));
@@ -244,19 +260,9 @@ std::optional<QDateTime> englishLocal(QStringView text)
     if (scan.atEnd())
         return localInstant(date, 0, 0, 0, 0);
 
-    auto hour = scan.number(1, 2);
-    if (!hour || !scan.literal(u':'))
+    auto clock = clockTime(scan);
+    if (!clock)
         return std::nullopt;
-    const auto minute = scan.number(2, 2);
-    if (!minute)
-        return std::nullopt;
-    int second = 0;
-    if (scan.literal(u':')) {
-        const auto value = scan.number(2, 2);
-        if (!value)
-            return std::nullopt;
-        second = *value;
-    }
     scan.skipSpaces();
     const QStringView half = scan.letters();
     scan.skipSpaces();
@@ -264,11 +270,11 @@ std::optional<QDateTime> englishLocal(QStringView text)
         return std::nullopt;
     if (!half.isEmpty()) {
         const bool pm = half.compare(u"pm", Qt::CaseInsensitive) == 0;
-        if ((!pm && half.compare(u"am", Qt::CaseInsensitive) != 0) || *hour < 1 || *hour > 12)
+        if ((!pm && half.compare(u"am", Qt::CaseInsensitive) != 0) || clock->hour < 1 || clock->hour > 12)
             return std::nullopt;
-        hour = *hour % 12 + (pm ? 12 : 0);
+        clock->hour = clock->hour % 12 + (pm ? 12 : 0);
     }
-    return localInstant(date, *hour, *minute, second, 0);
+    return localInstant(date, clock->hour, clock->minute, clock->second, 0);
 }
 
 bool isPlainDecimal(QStringView text)
