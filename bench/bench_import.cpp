@@ -1,9 +1,10 @@
-// Importing a foreign export of about 40 MB (1,500 conversations with their
-// messages in flat arrays) next to reading the same file raw. The import
-// should cost at most ten times the raw read; the ratio is printed at the
-// end. A second series grows the number of conversations to show that the
-// import is linear.
+// Importing a foreign export of about 40 MB next to reading the same file
+// raw, for two shapes: the companion app's (1,500 conversations with their
+// messages nested) and DeepSeek's web export (1,500 message trees with
+// thinking). The ratios are printed at the end. Two series grow the number
+// of conversations to show that the import is linear.
 #include "BenchFigure.h"
+#include "GeneratedExports.h"
 
 #include "exchange/SessionImporter.h"
 
@@ -18,7 +19,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 using namespace korva;
@@ -28,21 +31,6 @@ namespace {
 constexpr int kConversations = 1500;
 // Just under the import limit of 41,943,040 bytes.
 constexpr qint64 kTargetBytes = 41500000;
-
-QByteArray messageText(int seed, int length)
-{
-    static const QByteArray base =
-        "今天我们讨论一下这个段落的节奏和用词，the model should keep the tone consistent。"
-        "人物的动机要更清楚，场景描写可以再收紧一些；JSON \\\"stream\\\" 2025。\\n";
-    QByteArray text;
-    text.reserve(length + base.size());
-    const QByteArray piece = QByteArray::number(seed) + base;
-    while (text.size() + piece.size() <= length)
-        text += piece;
-    // Plain letters up to the exact length, so the file size can be aimed at.
-    text += QByteArray(std::max<qsizetype>(length - text.size(), 0), 'x');
-    return text;
-}
 
 // A root array in the shape of a companion-app export: ids, titles, modes,
 // times, and messages with role words and numeric time stamps.
@@ -57,7 +45,7 @@ QByteArray exportOf(int conversations, int messagesEach, int textLength)
         for (int m = 0; m < messagesEach; ++m) {
             json += (m ? ",{" : "{");
             json += QByteArray("\"role\":\"") + (m % 2 ? "assistant" : "user")
-                    + "\",\"content\":\"" + messageText(s * messagesEach + m, textLength)
+                    + "\",\"content\":\"" + test::mixedChatText(s * messagesEach + m, textLength)
                     + "\",\"created_at\":" + QByteArray::number(1714000000000 + s * 60000 + m * 1000)
                     + "}";
         }
@@ -67,17 +55,27 @@ QByteArray exportOf(int conversations, int messagesEach, int textLength)
     return json;
 }
 
+constexpr int kDeepSeekTurns = 6;
+
+QByteArray deepSeekExportOf(int conversations, int textLength)
+{
+    return test::generatedDeepSeekExport(conversations, kDeepSeekTurns, textLength);
+}
+
+// One generated export, sized close to targetBytes, written to a file.
 class ExportFile
 {
 public:
-    ExportFile(int conversations, qint64 targetBytes)
+    ExportFile(const std::function<QByteArray(int textLength)> &generate, int texts, qint64 targetBytes)
     {
-        constexpr int messagesEach = 24;
-        // A first guess at the text length, then one correction from the real size.
-        int textLength = int(targetBytes / conversations / messagesEach);
-        m_bytes = exportOf(conversations, messagesEach, textLength);
-        textLength = int(textLength * double(targetBytes) / double(m_bytes.size()));
-        m_bytes = exportOf(conversations, messagesEach, std::max(textLength, 10));
+        // The size grows with the text length in a straight line: two
+        // samples give the length that hits the target.
+        const int guess = int(targetBytes / texts);
+        const qint64 atGuess = generate(guess).size();
+        const qint64 atHalf = generate(guess / 2).size();
+        const double bytesPerLength = double(atGuess - atHalf) / double(guess - guess / 2);
+        const int textLength = int(guess - double(atGuess - targetBytes) / bytesPerLength);
+        m_bytes = generate(std::max(textLength, 10));
         m_path = m_dir.filePath(QStringLiteral("export.json"));
         QFile file(m_path);
         if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size())
@@ -93,16 +91,30 @@ private:
     QByteArray m_bytes;
 };
 
-const ExportFile &fortyMegabytes()
+const ExportFile &companionFile()
 {
-    static const ExportFile file(kConversations, kTargetBytes);
+    constexpr int messagesEach = 24;
+    static const ExportFile file(
+        [](int textLength) { return exportOf(kConversations, messagesEach, textLength); },
+        kConversations * messagesEach, kTargetBytes);
     return file;
 }
 
-std::vector<double> rawMs;
-// Milliseconds per parse, by number of conversations.
-std::map<int, double> parseBySessionsMs;
-std::vector<double> parseMs;
+const ExportFile &deepSeekFile()
+{
+    // Per turn a question, a thought and an answer; one older answer each.
+    static const ExportFile file([](int textLength) { return deepSeekExportOf(kConversations, textLength); },
+                                 kConversations * (3 * kDeepSeekTurns + 1), kTargetBytes);
+    return file;
+}
+
+using FileOf = const ExportFile &(*)();
+
+// Milliseconds of each run, by file.
+std::map<FileOf, std::vector<double>> rawMs;
+std::map<FileOf, std::vector<double>> parseMs;
+// Milliseconds per parse, by series and number of conversations.
+std::map<std::string, std::map<int, double>> parseBySessionsMs;
 
 double median(std::vector<double> values)
 {
@@ -110,9 +122,9 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void BM_ReadRaw(benchmark::State &state)
+void BM_ReadRaw(benchmark::State &state, FileOf fileOf)
 {
-    const ExportFile &file = fortyMegabytes();
+    const ExportFile &file = fileOf();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -121,21 +133,21 @@ void BM_ReadRaw(benchmark::State &state)
             state.SkipWithError("cannot open");
         const QByteArray bytes = in.readAll();
         benchmark::DoNotOptimize(bytes.constData());
-        rawMs.push_back(timer.nsecsElapsed() / 1e6);
+        rawMs[fileOf].push_back(timer.nsecsElapsed() / 1e6);
     }
     state.SetBytesProcessed(state.iterations() * file.bytes().size());
 }
 
-void BM_ParseFile(benchmark::State &state)
+void BM_ParseFile(benchmark::State &state, FileOf fileOf)
 {
-    const ExportFile &file = fortyMegabytes();
+    const ExportFile &file = fileOf();
     const QUrl url = QUrl::fromLocalFile(file.path());
     qint64 sessions = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         const ImportResult result = SessionImporter::parse(url, {});
-        parseMs.push_back(timer.nsecsElapsed() / 1e6);
+        parseMs[fileOf].push_back(timer.nsecsElapsed() / 1e6);
         const auto *summary = std::get_if<ImportSummary>(&result);
         if (!summary) {
             state.SkipWithError(qPrintable(std::get<ImportFailure>(result).errorDescription()));
@@ -147,10 +159,11 @@ void BM_ParseFile(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * file.bytes().size());
 }
 
-// Same messages per conversation, more conversations.
-void BM_ParseBytesBySessions(benchmark::State &state)
+// Same conversations, more of them.
+void BM_ParseBytesBySessions(benchmark::State &state, std::string series,
+                             QByteArray (*exportOf)(int conversations))
 {
-    const QByteArray bytes = exportOf(int(state.range(0)), 24, 300);
+    const QByteArray bytes = exportOf(int(state.range(0)));
     if (!std::holds_alternative<ImportSummary>(SessionImporter::parse(bytes, {}, QStringLiteral("e.json"))))
         state.SkipWithError("the generated export does not import");
     QElapsedTimer clock;
@@ -159,15 +172,55 @@ void BM_ParseBytesBySessions(benchmark::State &state)
         const ImportResult result = SessionImporter::parse(bytes, {}, QStringLiteral("e.json"));
         benchmark::DoNotOptimize(&result);
     }
-    parseBySessionsMs[int(state.range(0))] = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
+    parseBySessionsMs[series][int(state.range(0))] =
+        double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.SetComplexityN(state.range(0));
+}
+
+QByteArray companionOf(int conversations)
+{
+    return exportOf(conversations, 24, 300);
+}
+
+QByteArray deepSeekOf(int conversations)
+{
+    return deepSeekExportOf(conversations, 300);
+}
+
+void reportRatio(const char *name, FileOf fileOf, double atMost)
+{
+    const bool measured = !rawMs[fileOf].empty() && !parseMs[fileOf].empty();
+    if (measured) {
+        std::printf("%s, %.1f MB: raw read %.1f ms, parse %.1f ms\n", name,
+                    fileOf().bytes().size() / 1048576.0, median(rawMs[fileOf]), median(parseMs[fileOf]));
+    }
+    bench::reportFigure(std::string("import: parse of a 40 MB ") + name + " / raw read",
+                       measured ? median(parseMs[fileOf]) / median(rawMs[fileOf]) : NAN, "x", atMost);
+}
+
+// Linear in the conversations: the cost of one stays put as they grow.
+void reportScaling(const std::string &figure, const std::string &series)
+{
+    const auto perSession = [&series](int count) {
+        const auto &measured = parseBySessionsMs[series];
+        const auto known = measured.find(count);
+        return known == measured.end() ? NAN : known->second / count;
+    };
+    bench::reportFigure(figure, perSession(1600) / perSession(100), "x", 1.3);
 }
 
 } // namespace
 
-BENCHMARK(BM_ReadRaw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ParseFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ParseBytesBySessions)
+BENCHMARK_CAPTURE(BM_ReadRaw, companion, &companionFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ParseFile, companion, &companionFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ReadRaw, deepseek, &deepSeekFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ParseFile, deepseek, &deepSeekFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_ParseBytesBySessions, companion, "companion", &companionOf)
+    ->Unit(benchmark::kMillisecond)
+    ->RangeMultiplier(2)
+    ->Range(100, 1600)
+    ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_ParseBytesBySessions, deepseek, "deepseek", &deepSeekOf)
     ->Unit(benchmark::kMillisecond)
     ->RangeMultiplier(2)
     ->Range(100, 1600)
@@ -179,18 +232,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const bool measured = !rawMs.empty() && !parseMs.empty();
-    if (measured) {
-        std::printf("file %.1f MB: raw read %.1f ms, parse %.1f ms\n",
-                    fortyMegabytes().bytes().size() / 1048576.0, median(rawMs), median(parseMs));
-    }
-    bench::reportFigure("import: parse of a 40 MB export / raw read",
-                       measured ? median(parseMs) / median(rawMs) : NAN, "x", 10.0);
-    const auto perSession = [](int count) {
-        const auto known = parseBySessionsMs.find(count);
-        return known == parseBySessionsMs.end() ? NAN : known->second / count;
-    };
-    // Linear in the conversations: the cost of one stays put as they grow.
-    bench::reportFigure("import: per conversation, 1,600 / 100", perSession(1600) / perSession(100), "x", 1.3);
+    reportRatio("export", &companionFile, 10.0);
+    reportScaling("import: per conversation, 1,600 / 100", "companion");
+    reportRatio("DeepSeek export", &deepSeekFile, 3.0);
+    reportScaling("import: DeepSeek, per conversation, 1,600 / 100", "deepseek");
     return 0;
 }

@@ -115,4 +115,15 @@ RawMessage rawMessage(const json::Object &object)
     return message;
 }
 
+bool comesBefore(const RawMessage &a, const RawMessage &b)
+{
+    if (a.sortIndex && b.sortIndex)
+        return *a.sortIndex < *b.sortIndex;
+    if (!b.createdAt)
+        return false;
+    if (!a.createdAt)
+        return true;
+    return *a.createdAt < *b.createdAt;
+}
+
 } // namespace korva::importing

@@ -55,4 +55,8 @@ std::optional<QDateTime> instantFromValue(const json::Value &value);
 // A message object of a foreign file.
 RawMessage rawMessage(const json::Object &object);
 
+// The order of flat messages within their session: by position when both
+// have one, else by time, a missing time counting as the earliest instant.
+bool comesBefore(const RawMessage &a, const RawMessage &b);
+
 } // namespace korva::importing

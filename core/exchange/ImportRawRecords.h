@@ -29,12 +29,26 @@ struct RawSession
     QList<RawMessage> messages;
 };
 
+// How a file's raw messages become ours.
+enum class MessageRules {
+    // Exports of the companion app and the like: an assistant message may be
+    // empty, messages are put in time order, and a titled session without
+    // messages is still kept.
+    companion,
+    // Exports of chat services: the source's order stands, no empty message
+    // is kept, and a conversation without a message is invalid.
+    chatService,
+};
+
 // What shape recognition found in the file.
 struct Extracted
 {
     QList<RawSession> sessions;
     QString format;     // label of the recognised shape
     QString diagnostic; // shown only when sessions is empty
+    MessageRules rules = MessageRules::companion;
+    // Messages lost before they could be told apart (a damaged line).
+    qint64 unreadableMessages = 0;
 };
 
 } // namespace korva::importing

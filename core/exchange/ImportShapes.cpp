@@ -1,9 +1,12 @@
 #include "exchange/ImportShapes.h"
 
+#include "exchange/ChatServiceExports.h"
 #include "exchange/ImportLookups.h"
+#include "exchange/ImportPieces.h"
+#include "exchange/LobeChatExport.h"
 #include "exchange/MessageTree.h"
+#include "exchange/SillyTavernChat.h"
 #include "platform/json/ContainerPieces.h"
-#include "platform/json/ReusableParser.h"
 
 #include <QHash>
 #include <QStringList>
@@ -29,20 +32,6 @@ QList<json::Object> objectElements(const std::optional<json::Array> &array)
     }
     return objects;
 }
-
-// Parses the export's pieces one at a time, each in place. Every piece
-// passes through here, so once all have, the whole text is known to be JSON.
-class PieceReader
-{
-public:
-    // Valid until the next call.
-    json::Object object(std::string_view objectText) { return m_parser.parseWithin(objectText).toObject(); }
-    void check(std::string_view text) { m_parser.parseWithin(text); }
-    std::string key(std::string_view keyText) { return std::string(m_parser.parseWithin(keyText).toUtf8()); }
-
-private:
-    json::ReusableParser m_parser;
-};
 
 // The elements that are objects; the others are checked and left out.
 std::vector<std::string_view> objectTexts(PieceReader &pieces, const std::vector<std::string_view> &elements)
@@ -81,18 +70,6 @@ struct Groups
         return messages.at(*it);
     }
 };
-
-bool comesBefore(const RawMessage &a, const RawMessage &b)
-{
-    if (a.sortIndex && b.sortIndex)
-        return *a.sortIndex < *b.sortIndex;
-    // A missing time counts as the earliest possible instant.
-    if (!b.createdAt)
-        return false;
-    if (!a.createdAt)
-        return true;
-    return *a.createdAt < *b.createdAt;
-}
 
 Groups groupMessages(PieceReader &pieces, const std::vector<std::string_view> &flatMessages)
 {
@@ -217,9 +194,24 @@ Extracted collect(PieceReader &pieces, const std::vector<std::string_view> &sess
     return result;
 }
 
+bool holdsObjects(const std::vector<std::string_view> &elements)
+{
+    return std::any_of(elements.begin(), elements.end(),
+                       [](std::string_view element) { return json::leadingCharacter(element) == '{'; });
+}
+
 std::variant<Extracted, ImportFailure> extractFromArray(PieceReader &pieces, std::string_view utf8)
 {
-    const std::vector<std::string_view> sessionObjects = objectTexts(pieces, json::arrayElementTexts(utf8));
+    const std::vector<std::string_view> elements = json::arrayElementTexts(utf8);
+    std::vector<std::string_view> objects;
+    for (const std::string_view element : elements) {
+        if (json::leadingCharacter(element) == '{')
+            objects.push_back(element);
+    }
+    if (auto exported = conversationArrayExport(pieces, objects))
+        return std::move(*exported);
+
+    const std::vector<std::string_view> sessionObjects = objectTexts(pieces, elements);
     if (sessionObjects.empty())
         return ImportFailure::noSessions(u"根数组里都是值，不是会话对象"_s);
     const QString format = u"根数组（"_s + QString::number(sessionObjects.size()) + u" 个会话对象）"_s;
@@ -232,19 +224,40 @@ std::variant<Extracted, ImportFailure> extractFromObject(PieceReader &pieces, st
     for (const json::MemberText &member : json::objectMemberTexts(utf8))
         members.push_back({pieces.key(member.key), member.value});
 
-    // As a lookup would: the first member of a name counts, and of the
-    // names the first whose value is an array.
-    const auto firstArray = [&members](KeyList keys) -> std::optional<std::string_view> {
+    // As a lookup would: the first member of a name counts.
+    const auto memberValue = [&members](std::string_view key, char kind) -> std::optional<std::string_view> {
+        const auto found = std::find_if(members.begin(), members.end(),
+                                        [key](const RootMember &member) { return member.key == key; });
+        if (found != members.end() && json::leadingCharacter(found->value) == kind)
+            return found->value;
+        return std::nullopt;
+    };
+    // Of the names, the first whose value is an array.
+    const auto firstArray = [&memberValue](KeyList keys) -> std::optional<std::string_view> {
         for (const std::string_view key : keys) {
-            const auto found = std::find_if(members.begin(), members.end(),
-                                            [key](const RootMember &member) { return member.key == key; });
-            if (found != members.end() && json::leadingCharacter(found->value) == '[')
-                return found->value;
+            if (const auto value = memberValue(key, '['))
+                return value;
         }
         return std::nullopt;
     };
     const auto sessionArray = firstArray(keys::sessions);
     const auto messageArray = firstArray(keys::messages);
+    const std::vector<std::string_view> messageElements =
+        messageArray ? json::arrayElementTexts(*messageArray) : std::vector<std::string_view>();
+
+    // Without the companion app's lists: a LobeChat export, or the root is
+    // itself one conversation of a chat service.
+    if (!sessionArray && !holdsObjects(messageElements)) {
+        if (const auto state = memberValue("state", '{')) {
+            if (auto exported = lobeChatExport(pieces, *state))
+                return std::move(*exported);
+        }
+        if (memberValue("mapping", '{')) {
+            if (auto exported = singleConversationExport(pieces.object(utf8)))
+                return std::move(*exported);
+        }
+    }
+
     const auto isTaken = [](const std::optional<std::string_view> &array, std::string_view value) {
         return array && array->data() == value.data();
     };
@@ -253,9 +266,7 @@ std::variant<Extracted, ImportFailure> extractFromObject(PieceReader &pieces, st
             pieces.check(member.value);
     }
 
-    const std::vector<std::string_view> flatMessages =
-        messageArray ? objectTexts(pieces, json::arrayElementTexts(*messageArray))
-                     : std::vector<std::string_view>();
+    const std::vector<std::string_view> flatMessages = objectTexts(pieces, messageElements);
     if (sessionArray) {
         const QString format = flatMessages.empty() ? u"sessions 嵌套 messages"_s
                                                     : u"sessions + messages 平铺数组"_s;
@@ -276,6 +287,8 @@ std::variant<Extracted, ImportFailure> extract(std::string_view utf8)
     case '[':
         return extractFromArray(pieces, utf8);
     case '{':
+        if (auto chat = sillyTavernChat(pieces, utf8))
+            return std::move(*chat);
         return extractFromObject(pieces, utf8);
     default:
         pieces.check(utf8);

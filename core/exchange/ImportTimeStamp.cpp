@@ -35,6 +35,21 @@ public:
 
     bool atEnd() const { return m_pos == m_text.size(); }
 
+    void skipSpaces()
+    {
+        while (m_pos < m_text.size() && m_text[m_pos] == u' ')
+            ++m_pos;
+    }
+
+    // A run of ASCII letters, possibly empty.
+    QStringView letters()
+    {
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && isLetter(m_text[m_pos]))
+            ++m_pos;
+        return m_text.sliced(start, m_pos - start);
+    }
+
     bool literal(char16_t c)
     {
         if (m_pos < m_text.size() && m_text[m_pos] == c) {
@@ -61,6 +76,11 @@ public:
 
 private:
     static bool isDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+    static bool isLetter(QChar c)
+    {
+        const char16_t u = c.unicode() | 0x20;
+        return u >= u'a' && u <= u'z';
+    }
 
     QStringView m_text;
     qsizetype m_pos = 0;
@@ -110,6 +130,34 @@ std::optional<QDateTime> internetDateTime(QStringView text)
     return withinStoredRange(instant->addMSecs(millis));
 }
 
+struct ClockTime
+{
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// "H:m" or "H:m:s", each of one or two digits; not checked against the clock.
+std::optional<ClockTime> clockTime(Scanner &scan)
+{
+    ClockTime clock;
+    const auto hour = scan.number(1, 2);
+    if (!hour || !scan.literal(u':'))
+        return std::nullopt;
+    const auto minute = scan.number(1, 2);
+    if (!minute)
+        return std::nullopt;
+    clock.hour = *hour;
+    clock.minute = *minute;
+    if (scan.literal(u':')) {
+        const auto second = scan.number(1, 2);
+        if (!second)
+            return std::nullopt;
+        clock.second = *second;
+    }
+    return clock;
+}
+
 // "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm" and "yyyy-MM-dd" in local time.
 std::optional<QDateTime> localPattern(QStringView text)
 {
@@ -121,25 +169,112 @@ std::optional<QDateTime> localPattern(QStringView text)
         return withinStoredRange(date->startOfDay(Qt::LocalTime));
     if (!scan.literal(u' '))
         return std::nullopt;
-    const auto hour = scan.number(1, 2);
-    if (!hour || !scan.literal(u':'))
+    const auto clock = clockTime(scan);
+    if (!clock || !scan.atEnd())
         return std::nullopt;
-    const auto minute = scan.number(1, 2);
-    if (!minute)
-        return std::nullopt;
-    int second = 0;
-    if (scan.literal(u':')) {
-        const auto parsed = scan.number(1, 2);
-        if (!parsed)
-            return std::nullopt;
-        second = *parsed;
-    }
-    if (!scan.atEnd())
-        return std::nullopt;
-    const QTime time(*hour, *minute, second);
+    const QTime time(clock->hour, clock->minute, clock->second);
     if (!time.isValid())
         return std::nullopt;
     return withinStoredRange(QDateTime(*date, time, Qt::LocalTime));
+}
+
+std::optional<QDateTime> localInstant(const QDate &date, int hour, int minute, int second, int millis)
+{
+    const QTime time(hour, minute, second, millis);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return withinStoredRange(QDateTime(date, time, Qt::LocalTime));
+}
+
+// "2026-8-2 @08h 05m 11s 120ms", also without the spaces or the milliseconds.
+std::optional<QDateTime> humanizedLocal(QStringView text)
+{
+    Scanner scan(text);
+    const auto date = calendarDate(scan);
+    if (!date)
+        return std::nullopt;
+    scan.skipSpaces();
+    if (!scan.literal(u'@'))
+        return std::nullopt;
+    int fields[3] = {};
+    const char16_t units[3] = {u'h', u'm', u's'};
+    for (int i = 0; i < 3; ++i) {
+        scan.skipSpaces();
+        const auto value = scan.number(1, 2);
+        if (!value || !scan.literal(units[i]))
+            return std::nullopt;
+        fields[i] = *value;
+    }
+    scan.skipSpaces();
+    int millis = 0;
+    if (!scan.atEnd()) {
+        const auto value = scan.number(1, 3);
+        if (!value || !scan.literal(u'm') || !scan.literal(u's'))
+            return std::nullopt;
+        millis = *value;
+        scan.skipSpaces();
+    }
+    if (!scan.atEnd())
+        return std::nullopt;
+    return localInstant(*date, fields[0], fields[1], fields[2], millis);
+}
+
+// January … December, or their first three letters, in any case.
+std::optional<int> englishMonth(QStringView word)
+{
+    static constexpr const char16_t *names[] = {u"january", u"february", u"march", u"april",
+                                                u"may", u"june", u"july", u"august",
+                                                u"september", u"october", u"november", u"december"};
+    if (word.size() < 3)
+        return std::nullopt;
+    for (int i = 0; i < 12; ++i) {
+        const QStringView name(names[i]);
+        if (word.size() <= name.size() && name.startsWith(word, Qt::CaseInsensitive)
+            && (word.size() == 3 || word.size() == name.size()))
+            return i + 1;
+    }
+    return std::nullopt;
+}
+
+// "August 2, 2026 8:05am", "Aug 2, 2026 8:05 PM", "August 2, 2026 20:05",
+// "August 2, 2026".
+std::optional<QDateTime> englishLocal(QStringView text)
+{
+    Scanner scan(text);
+    const auto month = englishMonth(scan.letters());
+    if (!month)
+        return std::nullopt;
+    scan.literal(u'.');
+    scan.skipSpaces();
+    const auto day = scan.number(1, 2);
+    if (!day)
+        return std::nullopt;
+    scan.literal(u',');
+    scan.skipSpaces();
+    const auto year = scan.number(4, 4);
+    if (!year)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    scan.literal(u',');
+    scan.skipSpaces();
+    if (scan.atEnd())
+        return localInstant(date, 0, 0, 0, 0);
+
+    auto clock = clockTime(scan);
+    if (!clock)
+        return std::nullopt;
+    scan.skipSpaces();
+    const QStringView half = scan.letters();
+    scan.skipSpaces();
+    if (!scan.atEnd())
+        return std::nullopt;
+    if (!half.isEmpty()) {
+        const bool pm = half.compare(u"pm", Qt::CaseInsensitive) == 0;
+        if ((!pm && half.compare(u"am", Qt::CaseInsensitive) != 0) || clock->hour < 1 || clock->hour > 12)
+            return std::nullopt;
+        clock->hour = clock->hour % 12 + (pm ? 12 : 0);
+    }
+    return localInstant(date, clock->hour, clock->minute, clock->second, 0);
 }
 
 bool isPlainDecimal(QStringView text)
@@ -216,6 +351,16 @@ std::optional<QDateTime> instantFromText(QStringView text)
     if (auto instant = internetDateTime(trimmed))
         return instant;
     return localPattern(trimmed);
+}
+
+std::optional<QDateTime> instantFromChatLogText(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    if (auto instant = instantFromText(trimmed))
+        return instant;
+    if (auto instant = humanizedLocal(trimmed))
+        return instant;
+    return englishLocal(trimmed);
 }
 
 } // namespace korva::importing

@@ -20,6 +20,12 @@ std::optional<QDateTime> instantFromNumber(double value);
 // "yyyy-MM-dd HH:mm", "yyyy-MM-dd" in the local time zone.
 std::optional<QDateTime> instantFromText(QStringView text);
 
+// A time stamp as SillyTavern has written them over the years: what
+// instantFromText() reads, or in local time "August 2, 2026 8:05am" (also
+// "Aug 2, 2026 8:05 PM", or 24-hour without am/pm) or
+// "2026-8-2 @08h 05m 11s 120ms" (spaces and milliseconds optional).
+std::optional<QDateTime> instantFromChatLogText(QStringView text);
+
 // The whole text as a plain decimal number (sign, digits, fraction, exponent);
 // no white space, no hexadecimal, no inf or nan.
 std::optional<double> decimalNumber(QStringView text);

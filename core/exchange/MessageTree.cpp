@@ -5,26 +5,30 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace korva::importing {
 
-namespace {
+MessageTree::MessageTree(const json::Object &mapping)
+    : m_mapping(mapping)
+{
+    for (const json::Member member : mapping) {
+        if (member.value.isObject())
+            m_nodes.try_emplace(member.key, member.value.toObject());
+    }
+}
 
-using NodeMap = std::unordered_map<std::string_view, json::Object>;
-
-std::optional<std::string_view> linkedId(const json::Object &node, std::string_view key,
-                                          const NodeMap &nodes)
+std::optional<std::string_view> MessageTree::linkedId(const json::Object &node,
+                                                      std::string_view key) const
 {
     const auto value = node.find(key);
     if (!value || !value->isString())
         return std::nullopt;
-    const std::string_view id = value->toUtf8();
-    return nodes.contains(id) ? std::optional(id) : std::nullopt;
+    const auto found = m_nodes.find(value->toUtf8());
+    return found == m_nodes.end() ? std::nullopt : std::optional(found->first);
 }
 
-std::optional<std::string_view> lastChild(const json::Object &node, const NodeMap &nodes)
+std::optional<std::string_view> MessageTree::lastChild(const json::Object &node) const
 {
     const auto children = node.find("children");
     if (!children || !children->isArray())
@@ -34,31 +38,80 @@ std::optional<std::string_view> lastChild(const json::Object &node, const NodeMa
         last = child;
     if (!last || !last->isString())
         return std::nullopt;
-    const std::string_view id = last->toUtf8();
-    return nodes.contains(id) ? std::optional(id) : std::nullopt;
+    const auto found = m_nodes.find(last->toUtf8());
+    return found == m_nodes.end() ? std::nullopt : std::optional(found->first);
 }
 
-// The first node, in file order, whose parent is missing or names no node.
-std::optional<std::string_view> rootNode(const json::Object &mapping, const NodeMap &nodes)
+bool MessageTree::hasChild(const json::Object &node) const
 {
-    for (const json::Member member : mapping) {
-        if (member.value.isObject() && !linkedId(member.value.toObject(), "parent", nodes))
-            return member.key;
+    const auto children = node.find("children");
+    if (!children || !children->isArray())
+        return false;
+    for (const json::Value child : children->toArray()) {
+        if (child.isString() && m_nodes.contains(child.toUtf8()))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
-std::optional<std::string_view> deepestByLastChild(std::string_view root, const NodeMap &nodes)
+std::optional<std::string_view> MessageTree::lastChildLeaf() const
 {
-    std::unordered_set<std::string_view> seen{root};
-    std::string_view node = root;
-    while (const auto child = lastChild(nodes.at(node), nodes)) {
+    std::optional<std::string_view> root;
+    for (const json::Member member : m_mapping) {
+        if (member.value.isObject() && !linkedId(member.value.toObject(), "parent")) {
+            root = member.key;
+            break;
+        }
+    }
+    if (!root)
+        return std::nullopt;
+    std::unordered_set<std::string_view> seen{*root};
+    std::string_view node = *root;
+    while (const auto child = lastChild(m_nodes.at(node))) {
         if (!seen.insert(*child).second)
             break;
         node = *child;
     }
     return node;
 }
+
+std::optional<std::string_view> MessageTree::latestLeaf(MessageTime time) const
+{
+    std::optional<std::string_view> latest;
+    std::optional<QDateTime> latestTime;
+    for (const json::Member member : m_mapping) {
+        if (!member.value.isObject())
+            continue;
+        const json::Object node = member.value.toObject();
+        if (hasChild(node))
+            continue;
+        std::optional<QDateTime> written;
+        if (const auto message = node.find("message"); message && message->isObject())
+            written = time(message->toObject());
+        // A leaf with a time beats one without; later in the file wins ties.
+        if (written ? (!latestTime || *written >= *latestTime) : !latestTime) {
+            latest = member.key;
+            latestTime = written;
+        }
+    }
+    return latest;
+}
+
+QList<json::Object> MessageTree::messagesTo(std::string_view node) const
+{
+    QList<json::Object> messages;
+    std::unordered_set<std::string_view> seen;
+    for (std::optional<std::string_view> at = node;
+         at && m_nodes.contains(*at) && seen.insert(*at).second;
+         at = linkedId(m_nodes.at(*at), "parent")) {
+        if (const auto message = m_nodes.at(*at).find("message"); message && message->isObject())
+            messages.append(message->toObject());
+    }
+    std::reverse(messages.begin(), messages.end());
+    return messages;
+}
+
+namespace {
 
 RawMessage messageOfNode(const json::Object &message)
 {
@@ -86,33 +139,18 @@ RawMessage messageOfNode(const json::Object &message)
 QList<RawMessage> mainThreadMessages(const json::Object &mapping,
                                      std::optional<std::string_view> currentNode)
 {
-    NodeMap nodes;
-    for (const json::Member member : mapping) {
-        if (member.value.isObject())
-            nodes.try_emplace(member.key, member.value.toObject());
-    }
-
+    const MessageTree tree(mapping);
     std::optional<std::string_view> leaf;
-    if (currentNode && nodes.contains(*currentNode))
+    if (currentNode && tree.contains(*currentNode))
         leaf = currentNode;
-    else if (const auto root = rootNode(mapping, nodes))
-        leaf = deepestByLastChild(*root, nodes);
+    else
+        leaf = tree.lastChildLeaf();
     if (!leaf)
         return {};
 
-    QList<json::Object> thread;
-    std::unordered_set<std::string_view> seen;
-    for (std::optional<std::string_view> node = leaf; node && seen.insert(*node).second;
-         node = linkedId(nodes.at(*node), "parent", nodes)) {
-        thread.append(nodes.at(*node));
-    }
-    std::reverse(thread.begin(), thread.end());
-
     QList<RawMessage> messages;
-    for (const json::Object &node : std::as_const(thread)) {
-        if (const auto message = node.find("message"); message && message->isObject())
-            messages.append(messageOfNode(message->toObject()));
-    }
+    for (const json::Object &message : tree.messagesTo(*leaf))
+        messages.append(messageOfNode(message));
     return messages;
 }
 

@@ -54,7 +54,8 @@ struct Counters
 };
 
 QList<Message> mappedMessages(const RawSession &raw, const QUuid &sessionId,
-                              const QDateTime &sessionCreated, Counters &counters)
+                              const QDateTime &sessionCreated, MessageRules rules,
+                              Counters &counters)
 {
     const QString sessionKey = platform::uuidText(sessionId);
     QList<Message> messages;
@@ -63,7 +64,8 @@ QList<Message> mappedMessages(const RawSession &raw, const QUuid &sessionId,
         const RawMessage &rawMessage = raw.messages.at(j);
         const auto role = roleFromWord(rawMessage.role);
         QString text = rawMessage.text.trimmed();
-        if (!role || (text.isEmpty() && *role != Role::assistant)) {
+        const bool keptEmpty = rules == MessageRules::companion && role == Role::assistant;
+        if (!role || (text.isEmpty() && !keptEmpty)) {
             ++counters.messages;
             continue;
         }
@@ -75,14 +77,18 @@ QList<Message> mappedMessages(const RawSession &raw, const QUuid &sessionId,
                                 rawMessage.createdAt.value_or(sessionCreated),
                                 std::move(reasoning), {}));
     }
-    std::stable_sort(messages.begin(), messages.end(), [](const Message &a, const Message &b) {
-        return a.createdAt < b.createdAt;
-    });
+    // A chat service's own order stands: a message without a time of its
+    // own would otherwise jump to the front.
+    if (rules == MessageRules::companion) {
+        std::stable_sort(messages.begin(), messages.end(), [](const Message &a, const Message &b) {
+            return a.createdAt < b.createdAt;
+        });
+    }
     return messages;
 }
 
 Session mappedSession(const RawSession &raw, qsizetype position, const QString &sourceName,
-                      Counters &counters)
+                      MessageRules rules, Counters &counters)
 {
     const QString key = raw.externalId ? *raw.externalId
                                        : sourceName + u'#' + QString::number(position);
@@ -92,7 +98,7 @@ Session mappedSession(const RawSession &raw, qsizetype position, const QString &
                               : raw.createdAt ? *raw.createdAt
                                               : QDateTime::currentDateTimeUtc();
 
-    Session session(id, displayTitle(raw), mappedMessages(raw, id, created, counters),
+    Session session(id, displayTitle(raw), mappedMessages(raw, id, created, rules, counters),
                     modeFromWord(raw.mode.value_or(QString())), created, updated);
     if (session.title.isEmpty())
         session.retitleFromFirstMessage();
@@ -112,10 +118,13 @@ ImportSummary summarise(const Extracted &extracted, const QList<Session> &existi
     }
 
     Counters counters;
+    counters.messages = extracted.unreadableMessages;
     QList<Session> imported;
     for (qsizetype i = 0; i < extracted.sessions.size(); ++i) {
-        Session session = mappedSession(extracted.sessions.at(i), i, sourceName, counters);
-        if (session.messages.isEmpty() && session.title.isEmpty()) {
+        Session session = mappedSession(extracted.sessions.at(i), i, sourceName, extracted.rules,
+                                        counters);
+        if (session.messages.isEmpty()
+            && (session.title.isEmpty() || extracted.rules == MessageRules::chatService)) {
             ++counters.invalid;
             continue;
         }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 Q_DECLARE_METATYPE(korva::ImportSummary)
 
@@ -48,6 +49,13 @@ ImportSummary summaryWith(int imported, qint64 duplicates, qint64 invalid, qint6
                          QStringLiteral("sessions 嵌套 messages"), QStringLiteral("x.json"));
 }
 
+// Parsing runs on a worker thread; the result lands through the event loop.
+void loadAndWait(ImportStore &importer, const QUrl &url, const QList<Session> &existing)
+{
+    importer.load(url, existing);
+    QTRY_VERIFY_WITH_TIMEOUT(!importer.busy(), 20000);
+}
+
 Session existingSession()
 {
     Session session = Session::makeNew(WritingMode::expert);
@@ -71,7 +79,7 @@ private slots:
         Store store(m_keychain, m_dir.path());
         ImportStore importer(store);
         const QList<Session> existing{existingSession()};
-        importer.load(fileWith(m_dir.path(), QStringLiteral("two.json"), exportOf(2)), existing);
+        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("two.json"), exportOf(2)), existing);
         QVERIFY(importer.summary());
         QCOMPARE(importer.pickedName(), QStringLiteral("two.json"));
         QCOMPARE(importer.errorText(), QString());
@@ -96,7 +104,7 @@ private slots:
         const auto first = SessionImporter::parse(url, {});
         const QList<Session> existing = std::get<ImportSummary>(first).imported;
 
-        importer.load(url, existing);
+        loadAndWait(importer, url, existing);
         bool called = false;
         importer.commit(existing, [&](const QList<Session> &) { called = true; });
         QVERIFY(!called);
@@ -136,26 +144,77 @@ private slots:
     {
         Store store(m_keychain, m_dir.path());
         ImportStore importer(store);
-        importer.load(fileWith(m_dir.path(), QStringLiteral("good.json"), exportOf(1)), QList<Session>());
+        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("good.json"), exportOf(1)), QList<Session>());
         QVERIFY(importer.summary());
 
         const QUrl bad = fileWith(m_dir.path(), QStringLiteral("broken.json"), "{not json");
-        importer.load(bad, QList<Session>());
+        loadAndWait(importer, bad, QList<Session>());
         QVERIFY(!importer.summary());
         QCOMPARE(importer.pickedName(), QStringLiteral("broken.json"));
         const auto failure = SessionImporter::parse(bad, {});
         QCOMPARE(importer.errorText(), std::get<ImportFailure>(failure).errorDescription());
 
         // A later good parse clears the error.
-        importer.load(fileWith(m_dir.path(), QStringLiteral("good.json"), exportOf(1)), QList<Session>());
+        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("good.json"), exportOf(1)), QList<Session>());
         QCOMPARE(importer.errorText(), QString());
+    }
+
+    void parsesWithoutHoldingTheCaller()
+    {
+        Store store(m_keychain, m_dir.path());
+        ImportStore importer(store);
+        importer.load(fileWith(m_dir.path(), QStringLiteral("three.json"), exportOf(3)), {});
+        QVERIFY(importer.busy());
+        QVERIFY(!importer.summary());
+        QTRY_VERIFY(!importer.busy());
+        QCOMPARE(importer.summary()->imported.size(), 3);
+        QCOMPARE(importer.pickedName(), QStringLiteral("three.json"));
+    }
+
+    // A later pick, a note or a reset, and the store's end, each discard
+    // the parse in flight.
+    void aParseInFlightIsDiscarded()
+    {
+        Store store(m_keychain, m_dir.path());
+        const QUrl first = fileWith(m_dir.path(), QStringLiteral("first.json"), exportOf(400));
+        const QUrl second = fileWith(m_dir.path(), QStringLiteral("second.json"), exportOf(2));
+        const auto settle = [] {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::sendPostedEvents();
+        };
+
+        ImportStore importer(store);
+        importer.load(first, {});
+        loadAndWait(importer, second, {});
+        settle();
+        QCOMPARE(importer.pickedName(), QStringLiteral("second.json"));
+        QCOMPARE(importer.summary()->imported.size(), 2);
+
+        importer.reset();
+        importer.load(first, {});
+        importer.reset();
+        QVERIFY(!importer.busy());
+        settle();
+        QVERIFY(!importer.summary());
+        QCOMPARE(importer.pickedName(), QString());
+
+        importer.load(first, {});
+        importer.note(QStringLiteral("选文件失败：没有权限"));
+        settle();
+        QVERIFY(!importer.summary());
+        QCOMPARE(importer.errorText(), QStringLiteral("选文件失败：没有权限"));
+
+        auto gone = std::make_unique<ImportStore>(store);
+        gone->load(first, {});
+        gone.reset();
+        settle();
     }
 
     void noteAndResetDiscardTheSummary()
     {
         Store store(m_keychain, m_dir.path());
         ImportStore importer(store);
-        importer.load(fileWith(m_dir.path(), QStringLiteral("one.json"), exportOf(1)), QList<Session>());
+        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("one.json"), exportOf(1)), QList<Session>());
         importer.note(QStringLiteral("没能打开文件"));
         QVERIFY(!importer.summary());
         QCOMPARE(importer.errorText(), QStringLiteral("没能打开文件"));

@@ -2,8 +2,10 @@
 
 #include "AppModel.h"
 
-#include "exchange/SessionImporter.h"
 #include "records/Store.h"
+
+#include <QPointer>
+#include <QThreadPool>
 
 namespace korva {
 
@@ -13,18 +15,45 @@ ImportStore::ImportStore(Store &store, QObject *parent) : QObject(parent), m_sto
 
 void ImportStore::load(const QUrl &url, const QList<Session> &existing)
 {
+    const quint64 parse = ++m_parses;
     setBusy(true);
     setErrorText(QString());
     setResultText(QString());
-    const ImportResult result = SessionImporter::parse(url, existing);
-    if (const auto *summary = std::get_if<ImportSummary>(&result)) {
-        setSummary(*summary);
+    // The result comes back through a receiver of its own on this thread,
+    // which lives until then whatever becomes of the store.
+    auto *receiver = new QObject;
+    QPointer<ImportStore> store(this);
+    QThreadPool::globalInstance()->start([receiver, store, parse, url, existing] {
+        ImportResult result = SessionImporter::parse(url, existing);
+        QMetaObject::invokeMethod(
+            receiver,
+            [receiver, store, parse, url, result = std::move(result)]() mutable {
+                receiver->deleteLater();
+                if (store)
+                    store->finishLoad(parse, url, std::move(result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImportStore::finishLoad(quint64 parse, const QUrl &url, ImportResult result)
+{
+    if (parse != m_parses)
+        return;
+    if (auto *summary = std::get_if<ImportSummary>(&result)) {
+        setSummary(std::move(*summary));
         setPickedName(url.fileName());
     } else {
         setSummary(std::nullopt);
         setPickedName(url.fileName());
         setErrorText(std::get<ImportFailure>(result).errorDescription());
     }
+    setBusy(false);
+}
+
+void ImportStore::discardParse()
+{
+    ++m_parses;
     setBusy(false);
 }
 
@@ -65,6 +94,7 @@ QString ImportStore::report(const ImportSummary &summary, bool savedHere)
 
 void ImportStore::note(const QString &text)
 {
+    discardParse();
     setSummary(std::nullopt);
     setResultText(QString());
     setErrorText(text);
@@ -72,6 +102,7 @@ void ImportStore::note(const QString &text)
 
 void ImportStore::reset()
 {
+    discardParse();
     setSummary(std::nullopt);
     setErrorText(QString());
     setPickedName(QString());

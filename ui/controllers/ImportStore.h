@@ -2,7 +2,7 @@
 
 #include "AppModel.h"
 
-#include "exchange/ImportSummary.h"
+#include "exchange/SessionImporter.h"
 #include "records/Session.h"
 
 #include <QList>
@@ -22,6 +22,9 @@ class Store;
 // Imports conversations in two steps: load() parses a picked file into a
 // summary to preview, commit() hands the new conversations over and reports
 // the result in one sentence. Failures only ever land in errorText.
+// Parsing runs on a worker thread and busy stays true until it ends; a
+// later load(), note() or reset(), or the store's end, discards a parse in
+// flight: its result lands nowhere.
 class ImportStore : public QObject
 {
     Q_OBJECT
@@ -54,6 +57,7 @@ public:
     const QString &resultText() const { return m_resultText; }
     bool busy() const { return m_busy; }
 
+    // Returns at once; the summary or the error follows when parsing ends.
     void load(const QUrl &url, const QList<Session> &existing);
     // Hands the new sessions to onImport; without one, saves existing +
     // imported through the local store.
@@ -77,6 +81,8 @@ signals:
     void busyChanged();
 
 private:
+    void finishLoad(quint64 parse, const QUrl &url, ImportResult result);
+    void discardParse();
     void setSummary(std::optional<ImportSummary> summary);
     void setErrorText(const QString &text);
     void setPickedName(const QString &name);
@@ -90,6 +96,8 @@ private:
     QString m_pickedName;
     QString m_resultText;
     bool m_busy = false;
+    // Counts the parses started; only the latest one's result is taken.
+    quint64 m_parses = 0;
 };
 
 } // namespace korva

@@ -28,10 +28,20 @@ Item {
             return view
         }
 
-        // What the picker hands over when the user picks these files.
+        // What the picker hands over when the user picks these files; the
+        // file is parsed off the window's thread.
         function pick(view, urls) {
             part(view, "documentPicker").filesChosen(urls)
+            tryVerify(() => !view.importStore.busy, 20000)
             waitForRendering(view)
+        }
+
+        function stats(view) {
+            const found = {}
+            for (const name of ["parsedSessions", "importable", "skippedDuplicates",
+                                "messageCount", "skippedInvalid", "skippedMessages"])
+                found[name] = part(view, name).value
+            return found
         }
 
         function cards(view) {
@@ -61,15 +71,42 @@ Item {
             // The name arrives just after the card shows; it still gets its room.
             compare(name.width, name.implicitWidth)
 
-            const stats = {}
-            for (const name of ["parsedSessions", "importable", "skippedDuplicates",
-                                "messageCount", "skippedInvalid", "skippedMessages"])
-                stats[name] = part(view, name).value
-            compare(stats, { parsedSessions: "7", importable: "7", skippedDuplicates: "0",
-                             messageCount: "14", skippedInvalid: "0", skippedMessages: "0" })
+            compare(stats(view), { parsedSessions: "7", importable: "7", skippedDuplicates: "0",
+                                   messageCount: "14", skippedInvalid: "0", skippedMessages: "0" })
             compare(titleLines(view), ["· 导入 1（2 条）", "· 导入 2（2 条）", "· 导入 3（2 条）",
                                        "· 导入 4（2 条）", "· 导入 5（2 条）", "… 还有 2 个"])
             compare(part(view, "confirmButton").title, "确认导入（7 条）")
+        }
+
+        function test_deepSeekExportPreviewsAndCommits() {
+            const view = makeView({ sessions: [{ title: "原有", messages: 1 }] })
+            pick(view, [backend.writeDeepSeekExport("conversations.json", 3)])
+            compare(cards(view), ["previewCard"])
+            compare(part(view, "formatLabel").text, "DeepSeek 导出（3 个会话）")
+            compare(stats(view), { parsedSessions: "3", importable: "3", skippedDuplicates: "0",
+                                   messageCount: "18", skippedInvalid: "0", skippedMessages: "0" })
+            compare(titleLines(view), ["· 第 2 个话题（6 条）", "· 第 1 个话题（6 条）",
+                                       "· 第 0 个话题（6 条）"])
+            mouseClick(part(view, "confirmButton"))
+            compare(part(view, "resultText").text, "导入 3 条，跳过 0 条重复")
+            compare(backend.sessionTitles(), ["第 2 个话题", "第 1 个话题", "第 0 个话题", "原有"])
+        }
+
+        // Frames keep coming (the header's spinner turns) until the preview.
+        function test_windowDrawsWhileALargeFileParses() {
+            const view = makeView()
+            const url = backend.writeDeepSeekExport("large.json", 3000)
+            const window = view.Window.window
+            let framesWhileBusy = 0
+            const countFrame = () => { if (view.importStore.busy) ++framesWhileBusy }
+            window.frameSwapped.connect(countFrame)
+            part(view, "documentPicker").filesChosen([url])
+            verify(view.importStore.busy)
+            verify(part(view, "headerSpinner").visible)
+            tryVerify(() => !view.importStore.busy, 60000)
+            window.frameSwapped.disconnect(countFrame)
+            verify(framesWhileBusy > 0, "no frame was drawn while the file was parsed")
+            compare(part(view, "formatLabel").text, "DeepSeek 导出（3000 个会话）")
         }
 
         function test_fiveOrFewerHaveNoMoreLine() {

@@ -1,6 +1,7 @@
 #include "ToolsTestBackend.h"
 
 #include "AppModelWorld.h"
+#include "GeneratedExports.h"
 #include "ProviderStore.h"
 
 #include "platform/UuidText.h"
@@ -146,6 +147,11 @@ QUrl ToolsTestBackend::writeImportFile(const QString &name, int count)
     const QByteArray json =
         QJsonDocument(QJsonObject{{QStringLiteral("sessions"), sessions}}).toJson();
     return writeTextFile(name, QString::fromUtf8(json));
+}
+
+QUrl ToolsTestBackend::writeDeepSeekExport(const QString &name, int conversations)
+{
+    return writeTextFile(name, QString::fromUtf8(generatedDeepSeekExport(conversations, 3, 200)));
 }
 
 QUrl ToolsTestBackend::writeTextFile(const QString &name, const QString &text)

@@ -51,6 +51,10 @@ public:
     // An export in the companion app's form holding `count` conversations
     // titled "导入 1" … each with two messages.
     Q_INVOKABLE QUrl writeImportFile(const QString &name, int count);
+    // DeepSeek's conversations.json with `conversations` conversations
+    // titled "第 0 个话题" …, each of three questions and answers, the
+    // last one the newest.
+    Q_INVOKABLE QUrl writeDeepSeekExport(const QString &name, int conversations);
     Q_INVOKABLE QUrl writeTextFile(const QString &name, const QString &text);
     Q_INVOKABLE QStringList sessionTitles() const;
 

@@ -6,7 +6,8 @@ import Korva
 
 // Imports conversations from a picked JSON file: what the file holds is
 // shown first, and only a confirmation puts the new ones in front of the
-// list. intro → preview or error → result, and back to the intro.
+// list. intro → preview or error → result, and back to the intro. The file
+// is parsed off the window's thread; the header spins meanwhile.
 Rectangle {
     id: root
 
@@ -30,7 +31,7 @@ Rectangle {
         Component.onCompleted: {
             dialog.title = "选择 JSON 文件"
             dialog.fileMode = FileDialog.OpenFile
-            dialog.nameFilters = ["JSON (*.json)", "所有文件 (*)"]
+            dialog.nameFilters = ["JSON (*.json *.jsonl)", "所有文件 (*)"]
         }
     }
 
