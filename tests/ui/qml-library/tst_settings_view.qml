@@ -167,6 +167,39 @@ Item {
             compare(line.text, "当前：未配置")
         }
 
+        // The line names the key that requests carry and where it comes
+        // from: a channel's own key goes before the default one.
+        function test_keyLineShowsTheKeyInUse() {
+            const view = makeSettings()
+            const line = part(view, "maskedKey")
+            tryCompare(line, "text", "当前：sk-t••••0000（默认 Key）")
+            backend.storeChannelKey("sk-a-channel-key-9999")
+            tryCompare(line, "text", "当前：sk-a••••9999（通道「测试通道」的 Key）")
+            // Clearing the default key leaves the channel's in use.
+            mouseClick(part(view, "clearKeyButton"))
+            tryCompare(view.model, "apiKeyMasked", "未配置")
+            compare(line.text, "当前：sk-a••••9999（通道「测试通道」的 Key）")
+            backend.storeChannelKey("")
+            tryCompare(line, "text", "当前：未配置")
+        }
+
+        // Settings and the channel screen edit one and the same channel.
+        function test_channelFieldsEditTheCurrentChannel() {
+            const view = makeSettings()
+            retype(part(view, "baseUrlField").field, "http://h:2")
+            keyClick(Qt.Key_Return)
+            retype(part(view, "nameField").field, "Second")
+            keyClick(Qt.Key_Return)
+            const stored = backend.storedChannel()
+            compare(stored.baseURL, "http://h:2")
+            compare(stored.name, "Second")
+
+            backend.editChannelModel("m-9")
+            compare(view.model.providerModel, "m-9")
+            compare(part(view, "modelField").field.text, "m-9")
+            compare(backend.storedSettings().model, "m-9")
+        }
+
         function test_keychainUnavailable_data() {
             return [
                 { tag: "with reason", reason: "找不到系统 Keychain 服务",

@@ -172,6 +172,35 @@ QString ChatTestBackend::appFolder() const
     return m_worlds.empty() ? QString() : m_worlds.back()->folder;
 }
 
+void ChatTestBackend::storeChannelKey(const QString &key)
+{
+    if (m_worlds.empty())
+        return;
+    ProviderStore &providers = m_worlds.back()->providers;
+    providers.keychain()->setKey(key, *providers.currentID());
+}
+
+QVariantMap ChatTestBackend::storedChannel() const
+{
+    if (m_worlds.empty())
+        return {};
+    const ProviderStore reread(m_worlds.back()->keychain, m_worlds.back()->folder);
+    const Provider channel = *reread.current();
+    return {{QStringLiteral("name"), channel.name},
+            {QStringLiteral("baseURL"), channel.baseURL},
+            {QStringLiteral("model"), channel.model}};
+}
+
+void ChatTestBackend::editChannelModel(const QString &model)
+{
+    if (m_worlds.empty())
+        return;
+    ProviderStore &providers = m_worlds.back()->providers;
+    Provider channel = *providers.current();
+    channel.model = model;
+    providers.update(channel);
+}
+
 void ChatTestBackend::setKeychainUnavailable(const QString &reason)
 {
     if (!m_worlds.empty())

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 #include <vector>
@@ -64,6 +65,13 @@ public:
     Q_INVOKABLE QString appFolder() const;
     // The latest model's keychain stops keeping keys ("" for no known reason).
     Q_INVOKABLE void setKeychainUnavailable(const QString &reason);
+
+    // The latest model's current channel: a key stored for it as the channel
+    // screen stores one, its fields as "providers.json" holds them (name,
+    // baseURL, model), and a change of its model made on the channel screen.
+    Q_INVOKABLE void storeChannelKey(const QString &key);
+    Q_INVOKABLE QVariantMap storedChannel() const;
+    Q_INVOKABLE void editChannelModel(const QString &model);
 
 protected:
     // The fake model service every model of this backend talks to.
