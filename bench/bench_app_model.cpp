@@ -63,6 +63,7 @@ struct Setup
         store.saveSessions(test::generatedHistory(conversations));
         fileBytes = QFileInfo(dir.filePath(Store::sessionsFileName())).size();
         model.bootstrap();
+        QTest::qWaitFor([this] { return model.requestKey().isKnown(); });
     }
 };
 

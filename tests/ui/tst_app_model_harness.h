@@ -33,7 +33,11 @@ struct AppModelHarness
         if (withKey)
             store.setAPIKey(defaultKey());
         model.bootstrap();
+        settleKeys();
     }
+
+    // Waits until the keys being read or changed are known.
+    bool settleKeys() { return world.settleKeys(); }
 
     // Waits for the answer in progress to end.
     bool settle(int timeoutMs = 5000)

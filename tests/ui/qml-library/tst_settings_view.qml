@@ -143,28 +143,50 @@ Item {
             const view = makeSettings()
             const line = part(view, "maskedKey")
             const field = part(view, "keyField")
-            compare(line.text, "当前：sk-t••••0000")
+            compare(line.text, "当前：sk-t••••0000（默认 Key）")
             verify(!part(view, "keychainProblem").visible)
 
             retype(field, "sk-new-key-12345678")
             mouseClick(part(view, "saveKeyButton"))
-            compare(line.text, "当前：sk-n••••5678")
+            tryCompare(line, "text", "当前：sk-n••••5678（默认 Key）")
             compare(field.text, "")
             compare(view.keyInput, "")
 
             // Clearing keeps what is typed.
             retype(field, "abc")
             mouseClick(part(view, "clearKeyButton"))
-            compare(line.text, "当前：未配置")
+            tryCompare(line, "text", "当前：未配置")
             compare(field.text, "abc")
 
             retype(field, "short")
             keyClick(Qt.Key_Return)
-            compare(line.text, "当前：•••••")
+            tryCompare(line, "text", "当前：•••••（默认 Key）")
 
             // Saving an empty field deletes the key.
             mouseClick(part(view, "saveKeyButton"))
-            compare(line.text, "当前：未配置")
+            tryCompare(line, "text", "当前：未配置")
+        }
+
+        // A key the keyring does not take stays in the field, the key in use
+        // stays, and the line under it says why.
+        function test_keyNotSavedSaysSo() {
+            const view = makeSettings()
+            const field = part(view, "keyField")
+            const problem = part(view, "keychainProblem")
+            backend.refuseNextKeychainJob("钥匙环的解锁被取消了")
+            retype(field, "sk-typed-but-cancelled")
+            mouseClick(part(view, "saveKeyButton"))
+            tryVerify(() => problem.visible)
+            compare(problem.text, "Key 没有保存：钥匙环的解锁被取消了")
+            verify(sameColor(problem.color, Theme.danger))
+            compare(part(view, "maskedKey").text, "当前：sk-t••••0000（默认 Key）")
+            compare(field.text, "sk-typed-but-cancelled")
+
+            // Saving again goes through.
+            mouseClick(part(view, "saveKeyButton"))
+            tryCompare(field, "text", "")
+            verify(!problem.visible)
+            compare(part(view, "maskedKey").text, "当前：sk-t••••lled（默认 Key）")
         }
 
         // The line names the key that requests carry and where it comes
@@ -215,10 +237,12 @@ Item {
             backend.setKeychainUnavailable(data.reason)
             retype(part(view, "keyField"), "sk-cannot-be-kept")
             mouseClick(part(view, "saveKeyButton"))
-            verify(problem.visible)
+            tryVerify(() => problem.visible)
             compare(problem.text, data.text)
             verify(sameColor(problem.color, Theme.danger))
-            compare(part(view, "maskedKey").text, "当前：未配置")
+            // The key read before stays in use; the typed one is not lost.
+            compare(part(view, "maskedKey").text, "当前：sk-t••••0000（默认 Key）")
+            compare(part(view, "keyField").text, "sk-cannot-be-kept")
             // It sits right under the key line.
             tryVerify(() => problem.y > part(view, "maskedKey").y
                             && problem.y < part(view, "keyField").y)

@@ -84,6 +84,7 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
                                                    ProviderKind::openaiCompatible);
     world->providers.select(channel.id);
     world->model.bootstrap();
+    world->settleKeys();
 
     QObject *model = &world->model;
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
@@ -178,6 +179,13 @@ void ChatTestBackend::storeChannelKey(const QString &key)
         return;
     ProviderStore &providers = m_worlds.back()->providers;
     providers.keychain()->setKey(key, *providers.currentID());
+    m_worlds.back()->settleKeys();
+}
+
+void ChatTestBackend::refuseNextKeychainJob(const QString &problem)
+{
+    if (!m_worlds.empty())
+        m_worlds.back()->keychain->refuseNextJob(platform::KeychainOutcome::Result::cancelled, problem);
 }
 
 QVariantMap ChatTestBackend::storedChannel() const
