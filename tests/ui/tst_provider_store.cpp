@@ -7,6 +7,7 @@
 #include "platform/UuidText.h"
 #include "records/Store.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -35,6 +36,11 @@ void putFile(const QString &path, const QByteArray &bytes)
 bool settled(ProviderStore &store)
 {
     return QTest::qWaitFor([&store] { return store.keychain()->isKnown(); }, 5000);
+}
+
+QAbstractItemModelTester testerOf(ProviderStore &store)
+{
+    return QAbstractItemModelTester(store.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 Provider channel(const QString &name)
@@ -143,6 +149,7 @@ private slots:
     void addTrimsAndFillsDefaults()
     {
         const auto store = openStore();
+        const auto tester = testerOf(*store);
         const QUuid current = *store->currentID();
         const Provider added = store->add(QStringLiteral("  \n"), QStringLiteral("  https://x.test \n"),
                                           QStringLiteral("   "), ProviderKind::openaiCompatible);
@@ -171,6 +178,7 @@ private slots:
         store->remove(first);
         QCOMPARE(store->providers().size(), 1); // the last channel stays
 
+        const auto tester = testerOf(*store);
         const Provider second = store->add(QStringLiteral("b"), QString(), QString(), ProviderKind::deepSeek);
         store->keychain()->setKey(QStringLiteral("sk-first"), first);
         store->keychain()->setKey(QStringLiteral("sk-second"), second.id);
@@ -209,6 +217,7 @@ private slots:
     void selectMovesTheCurrentMarker()
     {
         const auto store = openStore();
+        const auto tester = testerOf(*store);
         const Provider b = store->add(QStringLiteral("b"), QString(), QString(), ProviderKind::deepSeek);
         QAbstractItemModel *rows = store->model();
         const int isCurrent = rows->roleNames().key("isCurrent");
