@@ -70,6 +70,17 @@ KeychainOutcome removeOutcome(QKeychain::Job &job)
     return {KeychainOutcome::Result::done, std::nullopt, {}};
 }
 
+// Makes a job of that type for the account's item.
+template <typename Job>
+MakeJob jobFor(const QString &account)
+{
+    return [account](const QString &service) {
+        auto *job = new Job(service);
+        job->setKey(account);
+        return job;
+    };
+}
+
 void startNext(const std::shared_ptr<Queue> &queue)
 {
     if (queue->busy || queue->waiting.empty())
@@ -139,14 +150,8 @@ QString SecretServiceKeychain::service() const
 
 void SecretServiceKeychain::read(const QString &account, QObject *context, Done done)
 {
-    enqueue(
-        m_queue, m_service,
-        [account](const QString &service) {
-            auto *job = new QKeychain::ReadPasswordJob(service);
-            job->setKey(account);
-            return job;
-        },
-        readOutcome, context, std::move(done));
+    enqueue(m_queue, m_service, jobFor<QKeychain::ReadPasswordJob>(account), readOutcome, context,
+            std::move(done));
 }
 
 void SecretServiceKeychain::write(const QString &account, const QString &value, QObject *context,
@@ -167,14 +172,8 @@ void SecretServiceKeychain::write(const QString &account, const QString &value, 
 
 void SecretServiceKeychain::remove(const QString &account, QObject *context, Done done)
 {
-    enqueue(
-        m_queue, m_service,
-        [account](const QString &service) {
-            auto *job = new QKeychain::DeletePasswordJob(service);
-            job->setKey(account);
-            return job;
-        },
-        removeOutcome, context, std::move(done));
+    enqueue(m_queue, m_service, jobFor<QKeychain::DeletePasswordJob>(account), removeOutcome,
+            context, std::move(done));
 }
 
 std::shared_ptr<Keychain> systemKeychain()
