@@ -131,9 +131,14 @@ void enqueue(const std::shared_ptr<Queue> &queue, const QString &service, MakeJo
         deliverKeychainOutcome(context, std::move(done), failure(QKeychain::NoBackendAvailable));
         return;
     }
-    QMetaObject::invokeMethod(app, [=, target = QPointer<QObject>(context)] {
-        startInTurn(queue, service, make, interpret, target, done);
-    });
+    // Queued also from the application's thread: the job starts after the
+    // caller's work, never inside its call.
+    QMetaObject::invokeMethod(
+        app,
+        [=, target = QPointer<QObject>(context)] {
+            startInTurn(queue, service, make, interpret, target, done);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
