@@ -54,6 +54,7 @@ struct Setup
         world.store.saveSessions(test::generatedHistory(conversations));
         fileBytes = QFileInfo(dir.filePath(Store::sessionsFileName())).size();
         model.bootstrap();
+        QTest::qWaitFor([this] { return model.requestKey().isKnown(); });
     }
 };
 

@@ -72,6 +72,7 @@ struct Setup
         world.useService(server.baseUrl());
         world.store.setAPIKey(QStringLiteral("sk-bench-0000000001"));
         model.bootstrap();
+        world.settleKeys();
     }
 };
 

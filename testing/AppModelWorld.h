@@ -10,6 +10,7 @@
 
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QTest>
 
 #include <memory>
 
@@ -32,6 +33,12 @@ struct AppModelWorld
     ProviderStore providers{keychain, folder};
     UsageStore usage{folder};
     AppModel model;
+
+    // Waits until the keys the stores read or change are known.
+    bool settleKeys(int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([this] { return model.requestKey().isKnown(); }, timeoutMs);
+    }
 
     // Points the current channel at `baseUrl`, e.g. a fake model service's.
     void useService(const QString &baseUrl)

@@ -1,148 +1,184 @@
 #include "platform/SecretServiceKeychain.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QPointer>
 #include <QStringDecoder>
-#include <QThread>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
+#include <deque>
 #include <utility>
 
 namespace korva::platform {
 
-namespace {
-
-// Long enough for the user to answer an unlock prompt of the keyring.
-constexpr int kJobTimeoutMs = 60'000;
-
-const QString kProbeAccount = QStringLiteral("availability-probe");
-
-struct JobOutcome
+struct SecretServiceKeychain::JobQueue
 {
-    bool finished = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QByteArray data;
+    // Touched on the application's thread only.
+    std::deque<std::function<void()>> waiting;
+    bool busy = false;
 };
 
-// Runs fn on the application's thread and waits for it.
-template <typename Fn>
-auto onApplicationThread(Fn &&fn) -> decltype(fn())
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return fn();
-    decltype(fn()) result{};
-    QMetaObject::invokeMethod(
-        app, [&] { result = fn(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
+namespace {
 
-// Starts the job and waits in a local event loop, where QtKeychain's D-Bus
-// replies are delivered. A job that outlives the wait deletes itself later.
-JobOutcome runJob(QKeychain::Job *job)
-{
-    JobOutcome outcome;
-    if (!QCoreApplication::instance()) {
-        delete job;
-        return outcome;
-    }
-    job->setAutoDelete(false);
-    job->setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
-        outcome.finished = true;
-        outcome.error = done->error();
-        if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
-            outcome.data = read->binaryData();
-        loop.quit();
-    });
-    QTimer::singleShot(kJobTimeoutMs, &loop, &QEventLoop::quit);
-    job->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (outcome.finished) {
-        delete job;
-    } else {
-        QObject::disconnect(job, &QKeychain::Job::finished, &loop, nullptr);
-        job->setAutoDelete(true);
-    }
-    return outcome;
-}
+// Long enough for the person to answer an unlock prompt of the keyring.
+constexpr int kJobTimeoutMs = 60'000;
 
-QString unavailableReason(QKeychain::Error error)
+using Queue = SecretServiceKeychain::JobQueue;
+using MakeJob = std::function<QKeychain::Job *(const QString &service)>;
+using Interpret = KeychainOutcome (*)(QKeychain::Job &job);
+
+KeychainOutcome failure(QKeychain::Error error)
 {
     switch (error) {
-    case QKeychain::AccessDenied:
     case QKeychain::AccessDeniedByUser:
-        return QStringLiteral("系统 Keychain 拒绝了访问");
+        return {KeychainOutcome::Result::cancelled, std::nullopt,
+                QStringLiteral("钥匙环的解锁被取消了")};
+    case QKeychain::AccessDenied:
+        return {KeychainOutcome::Result::failed, std::nullopt,
+                QStringLiteral("系统 Keychain 拒绝了访问")};
     default:
-        return QStringLiteral("找不到系统 Keychain 服务（Secret Service）");
+        return {KeychainOutcome::Result::failed, std::nullopt,
+                QStringLiteral("找不到系统 Keychain 服务（Secret Service）")};
     }
+}
+
+KeychainOutcome readOutcome(QKeychain::Job &job)
+{
+    if (job.error() == QKeychain::EntryNotFound)
+        return {KeychainOutcome::Result::done, std::nullopt, {}};
+    if (job.error() != QKeychain::NoError)
+        return failure(job.error());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(static_cast<QKeychain::ReadPasswordJob &>(job).binaryData());
+    if (utf8.hasError())
+        return {KeychainOutcome::Result::done, std::nullopt, {}};
+    return {KeychainOutcome::Result::done, std::move(text), {}};
+}
+
+KeychainOutcome writeOutcome(QKeychain::Job &job)
+{
+    if (job.error() != QKeychain::NoError)
+        return failure(job.error());
+    return {KeychainOutcome::Result::done, std::nullopt, {}};
+}
+
+KeychainOutcome removeOutcome(QKeychain::Job &job)
+{
+    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+        return failure(job.error());
+    return {KeychainOutcome::Result::done, std::nullopt, {}};
+}
+
+// Makes a job of that type for the account's item.
+template <typename Job>
+MakeJob jobFor(const QString &account)
+{
+    return [account](const QString &service) {
+        auto *job = new Job(service);
+        job->setKey(account);
+        return job;
+    };
+}
+
+void startNext(const std::shared_ptr<Queue> &queue)
+{
+    if (queue->busy || queue->waiting.empty())
+        return;
+    queue->busy = true;
+    const std::function<void()> start = std::move(queue->waiting.front());
+    queue->waiting.pop_front();
+    start();
+}
+
+// Starts the job once those before it have ended; on the application's thread.
+void startInTurn(const std::shared_ptr<Queue> &queue, const QString &service, MakeJob make,
+                 Interpret interpret, const QPointer<QObject> &context, Keychain::Done done)
+{
+    queue->waiting.push_back([=] {
+        QKeychain::Job *job = make(service);
+        job->setAutoDelete(false);
+        job->setInsecureFallback(false);
+        auto ended = std::make_shared<bool>(false);
+        const auto end = [queue, ended, context, done](KeychainOutcome outcome) {
+            if (*ended)
+                return;
+            *ended = true;
+            deliverKeychainOutcome(context, done, std::move(outcome));
+            queue->busy = false;
+            startNext(queue);
+        };
+        QObject::connect(job, &QKeychain::Job::finished, job, [end, interpret](QKeychain::Job *finished) {
+            end(interpret(*finished));
+            finished->deleteLater();
+        });
+        // A job that never answers stays behind and deletes itself if it
+        // ever does.
+        QTimer::singleShot(kJobTimeoutMs, job, [end] {
+            end({KeychainOutcome::Result::failed, std::nullopt,
+                 QStringLiteral("系统 Keychain 没有回应")});
+        });
+        job->start();
+    });
+    startNext(queue);
+}
+
+void enqueue(const std::shared_ptr<Queue> &queue, const QString &service, MakeJob make,
+             Interpret interpret, QObject *context, Keychain::Done done)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        deliverKeychainOutcome(context, std::move(done), failure(QKeychain::NoBackendAvailable));
+        return;
+    }
+    // Queued also from the application's thread: the job starts after the
+    // caller's work, never inside its call.
+    QMetaObject::invokeMethod(
+        app,
+        [=, target = QPointer<QObject>(context)] {
+            startInTurn(queue, service, make, interpret, target, done);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
 
-SecretServiceKeychain::SecretServiceKeychain(QString service) : m_service(std::move(service)) {}
+SecretServiceKeychain::SecretServiceKeychain(QString service)
+    : m_service(std::move(service)), m_queue(std::make_shared<JobQueue>())
+{
+}
 
 QString SecretServiceKeychain::service() const
 {
     return m_service;
 }
 
-std::optional<QString> SecretServiceKeychain::read(const QString &account)
+void SecretServiceKeychain::read(const QString &account, QObject *context, Done done)
 {
-    return onApplicationThread([&]() -> std::optional<QString> {
-        auto *job = new QKeychain::ReadPasswordJob(m_service);
-        job->setKey(account);
-        const JobOutcome outcome = runJob(job);
-        if (!outcome.finished || outcome.error != QKeychain::NoError)
-            return std::nullopt;
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = utf8.decode(outcome.data);
-        if (utf8.hasError())
-            return std::nullopt;
-        return text;
-    });
+    enqueue(m_queue, m_service, jobFor<QKeychain::ReadPasswordJob>(account), readOutcome, context,
+            std::move(done));
 }
 
-bool SecretServiceKeychain::write(const QString &account, const QString &value)
+void SecretServiceKeychain::write(const QString &account, const QString &value, QObject *context,
+                                  Done done)
 {
-    return onApplicationThread([&] {
-        // The Secret Service replaces an item with the same attributes, so
-        // one store is both the update and the add.
-        auto *job = new QKeychain::WritePasswordJob(m_service);
-        job->setKey(account);
-        job->setTextData(value);
-        const JobOutcome outcome = runJob(job);
-        return outcome.finished && outcome.error == QKeychain::NoError;
-    });
+    enqueue(
+        m_queue, m_service,
+        [account, value](const QString &service) {
+            // The Secret Service replaces an item with the same attributes,
+            // so one store is both the update and the add.
+            auto *job = new QKeychain::WritePasswordJob(service);
+            job->setKey(account);
+            job->setTextData(value);
+            return job;
+        },
+        writeOutcome, context, std::move(done));
 }
 
-bool SecretServiceKeychain::remove(const QString &account)
+void SecretServiceKeychain::remove(const QString &account, QObject *context, Done done)
 {
-    return onApplicationThread([&] {
-        auto *job = new QKeychain::DeletePasswordJob(m_service);
-        job->setKey(account);
-        const JobOutcome outcome = runJob(job);
-        return outcome.finished
-               && (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound);
-    });
-}
-
-KeychainAvailability SecretServiceKeychain::availability()
-{
-    return onApplicationThread([&]() -> KeychainAvailability {
-        // Looking up an item that never exists reaches the service without
-        // changing anything in it.
-        auto *job = new QKeychain::ReadPasswordJob(m_service);
-        job->setKey(kProbeAccount);
-        const JobOutcome outcome = runJob(job);
-        if (outcome.finished
-            && (outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound))
-            return {true, {}};
-        return {false, unavailableReason(outcome.error)};
-    });
+    enqueue(m_queue, m_service, jobFor<QKeychain::DeletePasswordJob>(account), removeOutcome,
+            context, std::move(done));
 }
 
 std::shared_ptr<Keychain> systemKeychain()

@@ -2,26 +2,32 @@
 
 #include "platform/Keychain.h"
 
+#include <memory>
+
 namespace korva::platform {
 
 // The desktop session's keychain through QtKeychain over the freedesktop
-// Secret Service (GNOME Keyring, KWallet). Each call waits for its answer.
-// QtKeychain runs its jobs on the application's thread, so calls from other
-// threads are carried over to it: the application's thread must not be
-// waiting on the caller at that moment.
+// Secret Service (GNOME Keyring, KWallet). QtKeychain runs its jobs on the
+// application's thread, so jobs started on other threads are carried over to
+// it. One job runs at a time, the next one after it: that keeps them in order
+// while the keyring waits for the person to unlock it. A job without an
+// answer after a minute counts as failed.
 class SecretServiceKeychain final : public Keychain
 {
 public:
     explicit SecretServiceKeychain(QString service = appKeychainService());
 
     QString service() const override;
-    std::optional<QString> read(const QString &account) override;
-    bool write(const QString &account, const QString &value) override;
-    bool remove(const QString &account) override;
-    KeychainAvailability availability() override;
+    void read(const QString &account, QObject *context, Done done) override;
+    void write(const QString &account, const QString &value, QObject *context, Done done) override;
+    void remove(const QString &account, QObject *context, Done done) override;
+
+    struct JobQueue;
 
 private:
     const QString m_service;
+    // Shared with the jobs in flight, which may outlive this object.
+    const std::shared_ptr<JobQueue> m_queue;
 };
 
 } // namespace korva::platform

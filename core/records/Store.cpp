@@ -67,6 +67,7 @@ Store::Store(std::shared_ptr<platform::Keychain> keychain, const std::optional<Q
     // folder. One touched within the last second may belong to a write still
     // in progress and stays.
     platform::removeLeftoverTemporaries(m_folder, QDateTime::currentDateTime().addSecs(-1));
+    readAPIKey(std::nullopt);
 }
 
 Store &Store::shared()
@@ -182,28 +183,53 @@ void Store::write(const QString &fileName, const QList<QByteArrayView> &pieces)
     });
 }
 
-std::optional<QString> Store::apiKey() const
+// Reads the key into memory. A read that fails keeps `fallback`, what the
+// keychain is believed to hold.
+void Store::readAPIKey(std::optional<QString> fallback)
 {
-    return m_keychain->read(apiKeyAccount());
+    ++m_keyJobs;
+    m_keychain->read(apiKeyAccount(), this, [this, fallback](const platform::KeychainOutcome &outcome) {
+        noteKeychain(outcome);
+        m_apiKey = outcome.succeeded() ? outcome.value : fallback;
+        --m_keyJobs;
+        emit apiKeyChanged();
+    });
 }
 
 void Store::setAPIKey(const QString &key)
 {
     const QString trimmed = key.trimmed();
-    if (trimmed.isEmpty())
-        m_keychain->remove(apiKeyAccount());
+    const std::optional<QString> stored =
+        trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    ++m_keyJobs;
+    emit apiKeyChanged();
+    const auto written = [this, stored](const platform::KeychainOutcome &outcome) {
+        noteKeychain(outcome);
+        --m_keyJobs;
+        if (outcome.succeeded())
+            readAPIKey(stored);
+        else
+            emit apiKeyChanged();
+        emit apiKeyWritten(outcome.succeeded(), outcome.problem);
+    };
+    if (stored)
+        m_keychain->write(apiKeyAccount(), *stored, this, written);
     else
-        m_keychain->write(apiKeyAccount(), trimmed);
+        m_keychain->remove(apiKeyAccount(), this, written);
 }
 
 QString Store::maskedAPIKey() const
 {
-    return platform::maskedKey(apiKey());
+    return platform::maskedKey(m_apiKey);
 }
 
-platform::KeychainAvailability Store::keychainAvailability() const
+// A job that went through shows the keychain can keep keys; one that failed
+// shows it cannot, and why. A dismissed prompt says nothing about that.
+void Store::noteKeychain(const platform::KeychainOutcome &outcome)
 {
-    return m_keychain->availability();
+    if (outcome.result == platform::KeychainOutcome::Result::cancelled)
+        return;
+    m_availability = {outcome.succeeded(), outcome.succeeded() ? QString() : outcome.problem};
 }
 
 } // namespace korva

@@ -21,13 +21,17 @@
 namespace korva {
 
 // The user's conversations ("sessions.json") and settings ("settings.json")
-// in the app folder, and the default API key in the keychain. Nothing is
-// cached: every load reads the file, every save rewrites it whole. No
+// in the app folder, and the default API key in the keychain. Files are not
+// cached: every load reads the file, every save rewrites it whole. No file
 // operation reports an error: a file that is missing or damaged loads as no
 // sessions or the default settings (a damaged one is kept aside first), and
 // failed writes leave the old file as it was. Before the first save of each
 // local day the conversations as they stood are copied to
 // "backups/sessions-yyyyMMdd.json" (the newest 7 are kept).
+//
+// The default key is read from the keychain when the store is made and again
+// after every change of it, and kept in memory: nothing waits for the
+// keychain, which may first ask the person to unlock it.
 class Store : public QObject
 {
     Q_OBJECT
@@ -54,19 +58,34 @@ public:
     AppSettings loadSettings() const;
     void saveSettings(const AppSettings &settings);
 
-    std::optional<QString> apiKey() const;
-    // Trimmed; a blank key deletes the stored one.
+    // The default key as last read; nothing while there is none or until
+    // the first read has ended.
+    std::optional<QString> apiKey() const { return m_apiKey; }
+    // Whether apiKey() says what the keychain holds: false until the first
+    // read has ended and while a change is on its way.
+    bool isAPIKeyKnown() const { return m_keyJobs == 0; }
+    // Trimmed; a blank key deletes the stored one. Ends with apiKeyWritten.
     void setAPIKey(const QString &key);
     QString maskedAPIKey() const;
-    // Whether keys can be kept at all, and if not, why (for the settings screen).
-    platform::KeychainAvailability keychainAvailability() const;
+    // Whether keys can be kept at all, and if not, why (for the settings
+    // screen), as the last keychain job found out.
+    platform::KeychainAvailability keychainAvailability() const { return m_availability; }
 
     static QString sessionsFileName() { return QStringLiteral("sessions.json"); }
     static QString settingsFileName() { return QStringLiteral("settings.json"); }
     static QString apiKeyAccount() { return QStringLiteral("api-key"); }
 
+signals:
+    // apiKey(), isAPIKeyKnown() or keychainAvailability() changed.
+    void apiKeyChanged();
+    // A change of the key has ended: stored, or not (cancelled or failed,
+    // `problem` says why in Chinese).
+    void apiKeyWritten(bool stored, const QString &problem);
+
 private:
     void write(const QString &fileName, const QList<QByteArrayView> &pieces);
+    void readAPIKey(std::optional<QString> fallback);
+    void noteKeychain(const platform::KeychainOutcome &outcome);
 
     struct Prefetched
     {
@@ -81,6 +100,10 @@ private:
     platform::DailyBackup m_sessionsBackup;
     mutable std::mutex m_prefetchLock;
     mutable std::future<Prefetched> m_prefetch;
+
+    std::optional<QString> m_apiKey;
+    int m_keyJobs = 0; // reads and changes of the key on their way
+    platform::KeychainAvailability m_availability{true, {}};
 };
 
 } // namespace korva

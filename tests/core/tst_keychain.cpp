@@ -8,8 +8,10 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
-#include <thread>
+#include <atomic>
+#include <functional>
 
 using namespace korva;
 using namespace korva::platform;
@@ -37,6 +39,36 @@ bool anyFileContains(const QString &folder, const QByteArray &needle)
     return false;
 }
 
+// Runs one job and waits for how it ended.
+KeychainOutcome outcomeOf(const std::function<void(QObject *, Keychain::Done)> &job)
+{
+    QObject context;
+    std::optional<KeychainOutcome> seen;
+    job(&context, [&seen](const KeychainOutcome &outcome) { seen = outcome; });
+    if (!QTest::qWaitFor([&seen] { return seen.has_value(); }, 10000))
+        return {KeychainOutcome::Result::failed, std::nullopt, QStringLiteral("no answer")};
+    return *seen;
+}
+
+KeychainOutcome readOf(Keychain &keychain, const QString &account)
+{
+    return outcomeOf([&](QObject *context, Keychain::Done done) { keychain.read(account, context, done); });
+}
+
+bool written(Keychain &keychain, const QString &account, const QString &value)
+{
+    return outcomeOf([&](QObject *context, Keychain::Done done) {
+               keychain.write(account, value, context, done);
+           })
+        .succeeded();
+}
+
+bool removed(Keychain &keychain, const QString &account)
+{
+    return outcomeOf([&](QObject *context, Keychain::Done done) { keychain.remove(account, context, done); })
+        .succeeded();
+}
+
 } // namespace
 
 class KeychainTest : public QObject
@@ -47,11 +79,11 @@ private slots:
     {
         if (qEnvironmentVariableIsSet("KORVA_KEYCHAIN_CHILD"))
             return;
-        const KeychainAvailability availability = SecretServiceKeychain(kTestService).availability();
-        QVERIFY2(availability.available,
-                 qPrintable(QStringLiteral("no Secret Service (run through scripts/test.sh): ")
-                            + availability.reason));
-        QVERIFY(availability.reason.isEmpty());
+        SecretServiceKeychain keychain(kTestService);
+        const KeychainOutcome probe = readOf(keychain, QStringLiteral("never-stored"));
+        QVERIFY2(probe.succeeded(), qPrintable(QStringLiteral("no Secret Service (run through scripts/test.sh): ")
+                                               + probe.problem));
+        QCOMPARE(probe.value, std::nullopt);
     }
 
     void readUpdateOrAddDelete()
@@ -61,17 +93,17 @@ private slots:
         SecretServiceKeychain keychain(kTestService);
         QCOMPARE(keychain.service(), kTestService);
         const QString account = QStringLiteral("round-trip");
-        keychain.remove(account);
-        QCOMPARE(keychain.read(account), std::nullopt);
+        removed(keychain, account);
+        QCOMPARE(readOf(keychain, account).value, std::nullopt);
 
-        QVERIFY(keychain.write(account, QStringLiteral("sk-第一个🔑key")));
-        QCOMPARE(keychain.read(account), QStringLiteral("sk-第一个🔑key"));
-        QVERIFY(keychain.write(account, QStringLiteral("sk-second")));
-        QCOMPARE(keychain.read(account), QStringLiteral("sk-second"));
+        QVERIFY(written(keychain, account, QStringLiteral("sk-第一个🔑key")));
+        QCOMPARE(readOf(keychain, account).value, QStringLiteral("sk-第一个🔑key"));
+        QVERIFY(written(keychain, account, QStringLiteral("sk-second")));
+        QCOMPARE(readOf(keychain, account).value, QStringLiteral("sk-second"));
 
-        QVERIFY(keychain.remove(account));
-        QCOMPARE(keychain.read(account), std::nullopt);
-        QVERIFY(keychain.remove(account)); // nothing left to delete
+        QVERIFY(removed(keychain, account));
+        QCOMPARE(readOf(keychain, account).value, std::nullopt);
+        QVERIFY(removed(keychain, account)); // nothing left to delete
     }
 
     void itemsAreSeparateByServiceAndAccount()
@@ -81,35 +113,77 @@ private slots:
         SecretServiceKeychain ours(kTestService);
         SecretServiceKeychain other(kTestService + QStringLiteral(".other"));
         const QString account = QStringLiteral("provider-key-1");
-        QVERIFY(ours.write(account, QStringLiteral("ours")));
-        QVERIFY(other.write(account, QStringLiteral("theirs")));
-        QVERIFY(ours.write(QStringLiteral("provider-key-2"), QStringLiteral("second")));
-        QCOMPARE(ours.read(account), QStringLiteral("ours"));
-        QCOMPARE(other.read(account), QStringLiteral("theirs"));
-        QVERIFY(ours.remove(account));
-        QCOMPARE(other.read(account), QStringLiteral("theirs"));
-        QCOMPARE(ours.read(QStringLiteral("provider-key-2")), QStringLiteral("second"));
-        other.remove(account);
-        ours.remove(QStringLiteral("provider-key-2"));
+        QVERIFY(written(ours, account, QStringLiteral("ours")));
+        QVERIFY(written(other, account, QStringLiteral("theirs")));
+        QVERIFY(written(ours, QStringLiteral("provider-key-2"), QStringLiteral("second")));
+        QCOMPARE(readOf(ours, account).value, QStringLiteral("ours"));
+        QCOMPARE(readOf(other, account).value, QStringLiteral("theirs"));
+        QVERIFY(removed(ours, account));
+        QCOMPARE(readOf(other, account).value, QStringLiteral("theirs"));
+        QCOMPARE(readOf(ours, QStringLiteral("provider-key-2")).value, QStringLiteral("second"));
+        removed(other, account);
+        removed(ours, QStringLiteral("provider-key-2"));
     }
 
-    void callsFromAnotherThreadAreAnswered()
+    // Jobs started one after another without waiting end later, never
+    // inside the call, and in the order they were started; a job whose
+    // context is gone ends without a word.
+    void jobsEndLaterAndInOrder()
     {
         if (qEnvironmentVariableIsSet("KORVA_KEYCHAIN_CHILD"))
             return;
         SecretServiceKeychain keychain(kTestService);
-        QVERIFY(keychain.write(QStringLiteral("threaded"), QStringLiteral("value")));
+        const QString account = QStringLiteral("in-order");
+        QObject context;
+        QStringList ends;
+        const auto note = [&ends](const QString &what) {
+            return [&ends, what](const KeychainOutcome &outcome) {
+                ends << what + QLatin1Char(' ')
+                            + (outcome.succeeded() ? outcome.value.value_or(QStringLiteral("-")) : outcome.problem);
+            };
+        };
+        auto gone = std::make_unique<QObject>();
+        bool heardByGone = false;
+        keychain.write(account, QStringLiteral("v1"), &context, note(QStringLiteral("write")));
+        keychain.read(account, gone.get(), [&heardByGone](const KeychainOutcome &) { heardByGone = true; });
+        keychain.read(account, &context, note(QStringLiteral("read")));
+        keychain.remove(account, &context, note(QStringLiteral("remove")));
+        keychain.read(account, &context, note(QStringLiteral("read")));
+        gone.reset();
+        QVERIFY(ends.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 4, 10000);
+        QCOMPARE(ends, (QStringList{QStringLiteral("write -"), QStringLiteral("read v1"),
+                                    QStringLiteral("remove -"), QStringLiteral("read -")}));
+        QVERIFY(!heardByGone);
+    }
+
+    // A job started on another thread ends on that thread.
+    void jobsFromAnotherThreadEndThere()
+    {
+        if (qEnvironmentVariableIsSet("KORVA_KEYCHAIN_CHILD"))
+            return;
+        SecretServiceKeychain keychain(kTestService);
+        QVERIFY(written(keychain, QStringLiteral("threaded"), QStringLiteral("value")));
+        QThread worker;
+        worker.start();
+        QObject there;
+        there.moveToThread(&worker);
+        std::atomic<bool> done = false;
         std::optional<QString> seen;
-        bool done = false;
-        std::thread worker([&] {
-            seen = keychain.read(QStringLiteral("threaded"));
-            done = true;
+        QThread *endedOn = nullptr;
+        QMetaObject::invokeMethod(&there, [&] {
+            keychain.read(QStringLiteral("threaded"), &there, [&](const KeychainOutcome &outcome) {
+                seen = outcome.value;
+                endedOn = QThread::currentThread();
+                done = true;
+            });
         });
-        // The call is carried to this thread, so keep its events flowing.
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
-        worker.join();
+        worker.quit();
+        worker.wait();
         QCOMPARE(seen, QStringLiteral("value"));
-        keychain.remove(QStringLiteral("threaded"));
+        QCOMPARE(endedOn, &worker);
+        removed(keychain, QStringLiteral("threaded"));
     }
 
     void storeKeepsTheKeyOnlyInTheKeychain()
@@ -122,8 +196,9 @@ private slots:
         QCOMPARE(store.keychainService(), kTestService);
         const QString key = QStringLiteral("sk-live-0123456789abcdef");
         store.setAPIKey(QStringLiteral("  ") + key + QStringLiteral("  \n"));
+        QTRY_VERIFY_WITH_TIMEOUT(store.isAPIKeyKnown(), 10000);
         QCOMPARE(store.apiKey(), key);
-        QCOMPARE(keychain->read(QStringLiteral("api-key")), key);
+        QCOMPARE(readOf(*keychain, QStringLiteral("api-key")).value, key);
         QCOMPARE(store.maskedAPIKey(), QStringLiteral("sk-l••••cdef"));
 
         store.saveSettings(store.loadSettings());
@@ -132,21 +207,22 @@ private slots:
         QVERIFY(!anyFileContains(folder.path(), key.toUtf8()));
 
         store.setAPIKey(QStringLiteral("   "));
+        QTRY_VERIFY_WITH_TIMEOUT(store.isAPIKeyKnown(), 10000);
         QCOMPARE(store.apiKey(), std::nullopt);
         QCOMPARE(store.maskedAPIKey(), QStringLiteral("未配置"));
     }
 
     // Runs itself again in a process that has no session bus: the keychain
-    // says why it is unavailable, and nothing falls back to a plaintext file.
+    // says why it cannot be used, and nothing falls back to a plaintext file.
     void withoutSecretServiceNothingIsStored()
     {
         if (qEnvironmentVariableIsSet("KORVA_KEYCHAIN_CHILD")) {
             SecretServiceKeychain keychain(kTestService);
-            const KeychainAvailability availability = keychain.availability();
-            QVERIFY(!availability.available);
-            QVERIFY(!availability.reason.isEmpty());
-            QVERIFY(!keychain.write(QStringLiteral("api-key"), QStringLiteral("sk-plaintext-canary")));
-            QCOMPARE(keychain.read(QStringLiteral("api-key")), std::nullopt);
+            const KeychainOutcome probe = readOf(keychain, QStringLiteral("api-key"));
+            QCOMPARE(probe.result, KeychainOutcome::Result::failed);
+            QVERIFY(!probe.problem.isEmpty());
+            QVERIFY(!written(keychain, QStringLiteral("api-key"), QStringLiteral("sk-plaintext-canary")));
+            QCOMPARE(readOf(keychain, QStringLiteral("api-key")).value, std::nullopt);
             return;
         }
         QTemporaryDir home;

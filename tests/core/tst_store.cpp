@@ -9,6 +9,7 @@
 
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -96,6 +97,8 @@ struct Fixture
     Store store{keychain, folder};
 
     QString file(const char *name) const { return QDir(folder).filePath(QString::fromLatin1(name)); }
+    // Waits until the store's key is what the keychain holds.
+    bool keySettled() { return QTest::qWaitFor([this] { return store.isAPIKeyKnown(); }, 5000); }
 };
 
 } // namespace
@@ -430,6 +433,7 @@ private slots:
         Fixture f;
         const QString key = QStringLiteral("sk-secret-9f8e7d6c5b4a");
         f.store.setAPIKey(key);
+        QVERIFY(f.keySettled());
         f.store.saveSessions(sampleSessions());
         f.store.saveSettings(f.store.loadSettings());
         ::umask(oldMask);
@@ -451,12 +455,66 @@ private slots:
     void keysAreTrimmedAndBlankKeysDeleted()
     {
         Fixture f;
+        QSignalSpy written(&f.store, &Store::apiKeyWritten);
         f.store.setAPIKey(QStringLiteral("  sk-abc123xyz  \n"));
+        QVERIFY(f.keySettled());
         QCOMPARE(f.store.apiKey(), QStringLiteral("sk-abc123xyz"));
-        QCOMPARE(f.keychain->read(QStringLiteral("api-key")), QStringLiteral("sk-abc123xyz"));
+        QCOMPARE(f.keychain->item(QStringLiteral("api-key")), QStringLiteral("sk-abc123xyz"));
+        QCOMPARE(written.first(), (QVariantList{true, QString()}));
         f.store.setAPIKey(QStringLiteral(" \t \n "));
+        QVERIFY(f.keySettled());
         QCOMPARE(f.store.apiKey(), std::nullopt);
+        QCOMPARE(f.keychain->item(QStringLiteral("api-key")), std::nullopt);
         QCOMPARE(f.store.maskedAPIKey(), QStringLiteral("未配置"));
+    }
+
+    // The key is read as the store is made, without waiting for the
+    // keychain (which may be asking the person to unlock it).
+    void theKeyIsReadWithoutWaiting()
+    {
+        QTemporaryDir root;
+        const auto keychain = std::make_shared<InMemoryKeychain>();
+        keychain->setItem(QStringLiteral("api-key"), QStringLiteral("sk-read-later-0001"));
+        keychain->holdJobs();
+        Store store(keychain, root.path());
+        QVERIFY(!store.isAPIKeyKnown());
+        QCOMPARE(store.apiKey(), std::nullopt);
+        QSignalSpy changed(&store, &Store::apiKeyChanged);
+        keychain->releaseJobs();
+        QTRY_VERIFY(store.isAPIKeyKnown());
+        QCOMPARE(store.apiKey(), QStringLiteral("sk-read-later-0001"));
+        QCOMPARE(changed.size(), 1);
+    }
+
+    // A change the person cancels at the keyring's prompt, or that the
+    // keyring refuses, keeps the key there was and says why.
+    void keyChangesThatDoNotHappenSaySo_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("failed") << false;
+    }
+
+    void keyChangesThatDoNotHappenSaySo()
+    {
+        QFETCH(bool, cancelled);
+        Fixture f;
+        f.store.setAPIKey(QStringLiteral("sk-kept-0000111122"));
+        QVERIFY(f.keySettled());
+        QSignalSpy written(&f.store, &Store::apiKeyWritten);
+        const QString problem = cancelled ? QStringLiteral("钥匙环的解锁被取消了")
+                                          : QStringLiteral("系统 Keychain 拒绝了访问");
+        f.keychain->refuseNextJob(cancelled ? KeychainOutcome::Result::cancelled
+                                            : KeychainOutcome::Result::failed,
+                                  problem);
+        f.store.setAPIKey(QStringLiteral("sk-new-33334444"));
+        QVERIFY(f.keySettled());
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written.first(), (QVariantList{false, problem}));
+        QCOMPARE(f.store.apiKey(), QStringLiteral("sk-kept-0000111122"));
+        QCOMPARE(f.keychain->item(QStringLiteral("api-key")), QStringLiteral("sk-kept-0000111122"));
+        // Only a refusal tells that the keychain cannot keep keys.
+        QCOMPARE(f.store.keychainAvailability().available, cancelled);
     }
 
     void maskedKey_data()
@@ -487,23 +545,36 @@ private slots:
         QFETCH(std::optional<QString>, stored);
         QFETCH(QString, masked);
         Fixture f;
+        // Before the store's first read has ended.
         if (stored)
-            f.keychain->write(QStringLiteral("api-key"), *stored);
+            f.keychain->setItem(QStringLiteral("api-key"), *stored);
+        QVERIFY(f.keySettled());
         QCOMPARE(f.store.maskedAPIKey(), masked);
     }
 
     void withoutKeychainNoKeyIsKept()
     {
+        const QString reason = QStringLiteral("找不到系统 Keychain 服务");
         Fixture f;
+        QVERIFY(f.keySettled());
         QVERIFY(f.store.keychainAvailability().available);
-        f.keychain->setUnavailable(QStringLiteral("找不到系统 Keychain 服务"));
-        QVERIFY(!f.store.keychainAvailability().available);
-        QCOMPARE(f.store.keychainAvailability().reason, QStringLiteral("找不到系统 Keychain 服务"));
+        f.keychain->setUnavailable(reason);
+        QSignalSpy written(&f.store, &Store::apiKeyWritten);
         f.store.setAPIKey(QStringLiteral("sk-would-be-lost"));
+        QVERIFY(f.keySettled());
+        QCOMPARE(written.first(), (QVariantList{false, reason}));
+        QVERIFY(!f.store.keychainAvailability().available);
+        QCOMPARE(f.store.keychainAvailability().reason, reason);
         QCOMPARE(f.store.apiKey(), std::nullopt);
         QCOMPARE(f.store.maskedAPIKey(), QStringLiteral("未配置"));
         f.keychain->setAvailable();
-        QCOMPARE(f.store.apiKey(), std::nullopt);
+        QCOMPARE(f.keychain->item(QStringLiteral("api-key")), std::nullopt);
+
+        // Made over an unreachable keychain, the store knows at once why.
+        f.keychain->setUnavailable(reason);
+        Store unreachable(f.keychain, f.folder);
+        QTRY_VERIFY(unreachable.isAPIKeyKnown());
+        QCOMPARE(unreachable.keychainAvailability().reason, reason);
     }
 };
 

@@ -14,6 +14,7 @@ Q_DECLARE_METATYPE(korva::test::FakeReply)
 
 using namespace korva;
 using korva::test::AppModelHarness;
+using korva::test::FakeModelServer;
 using korva::test::FakeReply;
 
 namespace {
@@ -350,15 +351,19 @@ private slots:
         QTest::addColumn<QString>("otherChannelKey");
         QTest::addColumn<QString>("defaultKey");
         QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("described");
         const auto row = [](const char *name, const char *channel, const char *other,
-                            const char *fallback, const char *sent) {
+                            const char *fallback, const char *sent, const QString &described) {
             QTest::newRow(name) << QString::fromLatin1(channel) << QString::fromLatin1(other)
-                                << QString::fromLatin1(fallback) << QString::fromLatin1(sent);
+                                << QString::fromLatin1(fallback) << QString::fromLatin1(sent)
+                                << described;
         };
-        row("channel key wins", "sk-channel", "sk-other", "sk-default", "sk-channel");
-        row("default without a channel key", "", "sk-other", "sk-default", "sk-default");
-        row("channel key alone", "sk-channel", "", "", "sk-channel");
-        row("no key at all", "", "sk-other", "", "");
+        const QString fromChannel = QStringLiteral("sk-c••••nnel（通道「第二家」的 Key）");
+        row("channel key wins", "sk-channel", "sk-other", "sk-default", "sk-channel", fromChannel);
+        row("default without a channel key", "", "sk-other", "sk-default", "sk-default",
+            QStringLiteral("sk-d••••ault（默认 Key）"));
+        row("channel key alone", "sk-channel", "", "", "sk-channel", fromChannel);
+        row("no key at all", "", "sk-other", "", "", QStringLiteral("未配置"));
     }
 
     void requestsCarryTheChannelsKey()
@@ -367,6 +372,7 @@ private slots:
         QFETCH(QString, otherChannelKey);
         QFETCH(QString, defaultKey);
         QFETCH(QString, sent);
+        QFETCH(QString, described);
         AppModelHarness h(false);
         // Two channels on the fake service; the second one is chosen.
         const Provider other = *h.providers.current();
@@ -377,6 +383,8 @@ private slots:
         h.providers.keychain()->setKey(channelKey, chosen.id);
         h.providers.keychain()->setKey(otherChannelKey, other.id);
         h.model.setAPIKey(defaultKey);
+        QVERIFY(h.settleKeys());
+        QCOMPARE(h.model.requestKeyText(), described);
 
         if (sent.isEmpty()) {
             QVERIFY(!h.model.send(QStringLiteral("你好")));
@@ -399,6 +407,68 @@ private slots:
             QCOMPARE(request.header("Authorization"), QByteArray("Bearer ") + sent.toUtf8());
         QCOMPARE(h.server.requests().first().jsonBody().value(QStringLiteral("model")).toString(),
                  QStringLiteral("m2"));
+    }
+
+    // The window's start does not wait for the keychain, which may be
+    // asking the person to unlock it; a question asked meanwhile shows at
+    // once and goes out when the keys are known.
+    void startAndSendsDoNotWaitForTheKeychain_data()
+    {
+        QTest::addColumn<QString>("storedKey");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("key arrives") << QStringLiteral("sk-unlocked-00001") << false << QString();
+        QTest::newRow("no key after all") << QString() << false << noKeyText();
+        QTest::newRow("stopped while waiting") << QStringLiteral("sk-unlocked-00001") << true
+                                               << ClientError::cancelled().description();
+    }
+
+    void startAndSendsDoNotWaitForTheKeychain()
+    {
+        QFETCH(QString, storedKey);
+        QFETCH(bool, stopped);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        QNetworkAccessManager network;
+        FakeModelServer server;
+        auto keychain = std::make_shared<platform::InMemoryKeychain>();
+        if (!storedKey.isEmpty())
+            keychain->setItem(Store::apiKeyAccount(), storedKey);
+        keychain->holdJobs();
+        Store store(keychain, dir.path());
+        ProviderStore providers(keychain, dir.path());
+        UsageStore usage(dir.path());
+        AppModel model(AppModelServices{&store, &providers, &usage, &network});
+        model.bootstrap();
+        QVERIFY(model.isBootstrapped());
+        QCOMPARE(model.requestKeyText(), QStringLiteral("正在读取钥匙环…"));
+        model.setProperty("providerBaseURL", server.baseUrl());
+
+        server.enqueue(FakeReply::streamOf({QStringLiteral("好")}));
+        QVERIFY(model.send(QStringLiteral("先问一句")));
+        QVERIFY(model.isStreaming());
+        QCOMPARE(model.current().messages.size(), 2);
+        if (stopped)
+            model.stop();
+        keychain->releaseJobs();
+        QTRY_VERIFY(!model.isStreaming());
+        QTRY_VERIFY(model.requestKey().isKnown());
+
+        QCOMPARE(model.errorText(), error);
+        const QList<Message> messages = model.current().messages;
+        QCOMPARE(messages.first().text, QStringLiteral("先问一句"));
+        if (error.isEmpty()) {
+            QCOMPARE(server.requests().size(), 1);
+            QCOMPARE(server.requests().first().header("Authorization"),
+                     QByteArray("Bearer ") + storedKey.toUtf8());
+            QCOMPARE(messages.size(), 2);
+            QCOMPARE(messages.last().text, QStringLiteral("好"));
+        } else {
+            QVERIFY(server.requests().isEmpty());
+            QCOMPARE(messages.size(), 1); // the empty answer is gone, the question stays
+        }
+        QCOMPARE(AppModelHarness::shape(store.loadSessions().first().messages),
+                 AppModelHarness::shape(messages));
     }
 
     void regenerateAsksAgainWithoutRepeating()

@@ -3,6 +3,7 @@
 #include "AppModelWorld.h"
 #include "FakeModelServer.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,7 +13,8 @@
 namespace korva::test {
 
 // An app model over a temporary app folder, an in-memory keychain and the
-// fake model service, which the current channel points at.
+// fake model service, which the current channel points at. Both of its list
+// models are checked for consistency on every change.
 struct AppModelHarness
 {
     QTemporaryDir dir;
@@ -24,6 +26,10 @@ struct AppModelHarness
     ProviderStore &providers = world.providers;
     UsageStore &usage = world.usage;
     AppModel &model = world.model;
+    QAbstractItemModelTester sessionRows{model.sessionModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester messageRows{model.messageModel(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     static QString defaultKey() { return QStringLiteral("sk-default-000001"); }
 
@@ -33,7 +39,11 @@ struct AppModelHarness
         if (withKey)
             store.setAPIKey(defaultKey());
         model.bootstrap();
+        settleKeys();
     }
+
+    // Waits until the keys being read or changed are known.
+    bool settleKeys() { return world.settleKeys(); }
 
     // Waits for the answer in progress to end.
     bool settle(int timeoutMs = 5000)

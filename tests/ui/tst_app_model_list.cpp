@@ -141,12 +141,29 @@ private slots:
         AppModelHarness h(false);
         AppModel &model = h.model;
         QSignalSpy masked(&model, &AppModel::apiKeyMaskedChanged);
+        QSignalSpy written(&model, &AppModel::apiKeyWritten);
         model.setAPIKey(QStringLiteral("  sk-1234567890  "));
+        QVERIFY(h.settleKeys());
         QCOMPARE(model.apiKeyMasked(), QStringLiteral("sk-1••••7890"));
         QCOMPARE(h.store.apiKey(), QStringLiteral("sk-1234567890"));
+
+        // A change the person cancels at the keyring's prompt keeps the key
+        // and says so, until a change goes through.
+        h.keychain->refuseNextJob(platform::KeychainOutcome::Result::cancelled,
+                                  QStringLiteral("钥匙环的解锁被取消了"));
+        model.setAPIKey(QStringLiteral("sk-never-stored-00"));
+        QVERIFY(h.settleKeys());
+        QCOMPARE(model.keyWriteProblem(), QStringLiteral("Key 没有保存：钥匙环的解锁被取消了"));
+        QCOMPARE(model.apiKeyMasked(), QStringLiteral("sk-1••••7890"));
+        QVERIFY(model.keychainAvailable());
+
         model.setAPIKey(QStringLiteral(" "));
+        QCOMPARE(model.keyWriteProblem(), QString());
+        QVERIFY(h.settleKeys());
         QCOMPARE(model.apiKeyMasked(), QStringLiteral("未配置"));
         QCOMPARE(masked.count(), 2);
+        QCOMPARE(written.size(), 3);
+        QCOMPARE(written.at(1).first().toBool(), false);
 
         model.setProperty("temperature", 1.1);
         model.setProperty("providerModel", QStringLiteral("deepseek-reasoner"));
@@ -161,6 +178,37 @@ private slots:
         QCOMPARE(model.settings().provider, other);
         QCOMPARE(h.store.loadSettings().provider, other);
         QVERIFY(!model.chooseProvider(QStringLiteral("nope")));
+    }
+
+    // The settings' channel and the channel store's entry for it are one:
+    // a saved edit of either shows in the other and survives a restart.
+    void settingsAndTheirChannelStayOne()
+    {
+        AppModelHarness h;
+        AppModel &model = h.model;
+        const QUuid id = model.settings().provider.id;
+        QCOMPARE(h.providers.currentID(), id);
+
+        model.setProperty("providerName", QStringLiteral("二号"));
+        model.setProperty("providerBaseURL", QStringLiteral("http://127.0.0.1:9/v1"));
+        model.setProperty("providerModel", QStringLiteral("m-edited"));
+        QCOMPARE(h.providers.current()->name, QStringLiteral("DeepSeek 官方")); // until saved
+        model.saveSettings();
+        const Provider edited = *h.providers.current();
+        QCOMPARE(edited.name, QStringLiteral("二号"));
+        QCOMPARE(edited.baseURL, QStringLiteral("http://127.0.0.1:9/v1"));
+        QCOMPARE(edited.model, QStringLiteral("m-edited"));
+        QCOMPARE(model.settings().provider, edited);
+
+        Provider changed = edited;
+        changed.model = QStringLiteral("m-from-card");
+        h.providers.update(changed);
+        QCOMPARE(model.settings().provider, changed);
+        QCOMPARE(h.store.loadSettings().provider, changed);
+
+        // A restart takes the channel as it was left.
+        model.bootstrap();
+        QCOMPARE(model.settings().provider, changed);
     }
 
     void connectionTestTexts_data()

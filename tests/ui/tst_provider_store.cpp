@@ -7,6 +7,7 @@
 #include "platform/UuidText.h"
 #include "records/Store.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -29,6 +30,17 @@ void putFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Waits until the store's keychain jobs have ended.
+bool settled(ProviderStore &store)
+{
+    return QTest::qWaitFor([&store] { return store.keychain()->isKnown(); }, 5000);
+}
+
+QAbstractItemModelTester testerOf(ProviderStore &store)
+{
+    return QAbstractItemModelTester(store.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 }
 
 Provider channel(const QString &name)
@@ -137,6 +149,7 @@ private slots:
     void addTrimsAndFillsDefaults()
     {
         const auto store = openStore();
+        const auto tester = testerOf(*store);
         const QUuid current = *store->currentID();
         const Provider added = store->add(QStringLiteral("  \n"), QStringLiteral("  https://x.test \n"),
                                           QStringLiteral("   "), ProviderKind::openaiCompatible);
@@ -165,13 +178,17 @@ private slots:
         store->remove(first);
         QCOMPARE(store->providers().size(), 1); // the last channel stays
 
+        const auto tester = testerOf(*store);
         const Provider second = store->add(QStringLiteral("b"), QString(), QString(), ProviderKind::deepSeek);
         store->keychain()->setKey(QStringLiteral("sk-first"), first);
         store->keychain()->setKey(QStringLiteral("sk-second"), second.id);
+        QVERIFY(settled(*store));
         store->remove(first);
         QCOMPARE(store->providers(), QList<Provider>{second});
         QCOMPARE(store->currentID(), second.id);
+        QVERIFY(settled(*store));
         QVERIFY(!store->keychain()->key(first));
+        QVERIFY(!m_keychain->item(ProviderKeychain::account(first)));
         QCOMPARE(store->keychain()->key(second.id), QStringLiteral("sk-second"));
         QCOMPARE(openStore()->currentID(), second.id);
     }
@@ -200,6 +217,7 @@ private slots:
     void selectMovesTheCurrentMarker()
     {
         const auto store = openStore();
+        const auto tester = testerOf(*store);
         const Provider b = store->add(QStringLiteral("b"), QString(), QString(), ProviderKind::deepSeek);
         QAbstractItemModel *rows = store->model();
         const int isCurrent = rows->roleNames().key("isCurrent");
@@ -244,20 +262,87 @@ private slots:
         const QUuid id = store->providers().first().id;
         QCOMPARE(ProviderKeychain::account(id), QStringLiteral("provider-key-") + platform::uuidText(id));
 
+        QSignalSpy written(keys, &ProviderKeychain::keyWritten);
         keys->setKey(QStringLiteral("  sk-abc \n"), id);
-        QCOMPARE(m_keychain->read(ProviderKeychain::account(id)), QStringLiteral("sk-abc"));
+        QVERIFY(!keys->isKnown()); // nothing waits for the keychain
+        QVERIFY(settled(*store));
+        QCOMPARE(m_keychain->item(ProviderKeychain::account(id)), QStringLiteral("sk-abc"));
         QVERIFY(keys->hasKey(id));
         QVERIFY(keys->hasKey(platform::uuidText(id)));
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(written.first(), (QVariantList{platform::uuidText(id), true}));
 
         keys->setKey(QStringLiteral("   "), id);
-        QVERIFY(!m_keychain->read(ProviderKeychain::account(id)));
+        QVERIFY(settled(*store));
+        QVERIFY(!m_keychain->item(ProviderKeychain::account(id)));
         QVERIFY(!keys->hasKey(id));
+    }
 
-        // An unreachable keychain gives no key and drops writes.
-        keys->setKey(QStringLiteral("sk-abc"), id);
+    // A change that the keyring refuses or the person cancels keeps the key
+    // there was and says why.
+    void keyChangesThatDoNotHappenSaySo_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("cancelled") << int(platform::KeychainOutcome::Result::cancelled)
+                                   << QStringLiteral("钥匙环的解锁被取消了");
+        QTest::newRow("failed") << int(platform::KeychainOutcome::Result::failed)
+                                << QStringLiteral("系统 Keychain 拒绝了访问");
+    }
+
+    void keyChangesThatDoNotHappenSaySo()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, problem);
+        const auto store = openStore();
+        ProviderKeychain *keys = store->keychain();
+        const QUuid id = store->providers().first().id;
+        const QString idText = platform::uuidText(id);
+        keys->setKey(QStringLiteral("sk-kept-00001111"), id);
+        QVERIFY(settled(*store));
+
+        QSignalSpy written(keys, &ProviderKeychain::keyWritten);
+        m_keychain->refuseNextJob(platform::KeychainOutcome::Result(result), problem);
+        keys->setKey(QStringLiteral("sk-lost-22223333"), id);
+        QVERIFY(settled(*store));
+        QCOMPARE(written.first(), (QVariantList{idText, false}));
+        QCOMPARE(keys->writeProblem(idText), QStringLiteral("Key 没有保存：") + problem);
+        QCOMPARE(keys->key(id), QStringLiteral("sk-kept-00001111"));
+        QCOMPARE(m_keychain->item(ProviderKeychain::account(id)), QStringLiteral("sk-kept-00001111"));
+
+        keys->removeKey(id);
+        QVERIFY(settled(*store));
+        QCOMPARE(keys->writeProblem(idText), QString());
+        QVERIFY(!keys->hasKey(id));
+    }
+
+    // The keys are read with the file, without waiting for them, and again
+    // on reload; an unreachable keychain gives none.
+    void keysAreReadWithTheFile()
+    {
+        const Provider a = channel(QStringLiteral("a"));
+        const Provider b = channel(QStringLiteral("b"));
+        writeSnapshot({a.id, {a, b}});
+        m_keychain->setItem(ProviderKeychain::account(b.id), QStringLiteral("sk-bbbb-0000"));
+        m_keychain->holdJobs();
+        const auto store = openStore();
+        QVERIFY(!store->keychain()->isKnown());
+        QVERIFY(!store->keychain()->key(b.id));
+        m_keychain->releaseJobs();
+        QVERIFY(settled(*store));
+        QCOMPARE(store->keychain()->key(b.id), QStringLiteral("sk-bbbb-0000"));
+        QVERIFY(!store->keychain()->key(a.id));
+
+        m_keychain->setItem(ProviderKeychain::account(a.id), QStringLiteral("sk-aaaa-0000"));
+        store->reload();
+        QVERIFY(settled(*store));
+        QCOMPARE(store->keychain()->maskedKey(platform::uuidText(a.id)), QStringLiteral("sk-a••••0000"));
+
         m_keychain->setUnavailable(QStringLiteral("locked"));
-        QVERIFY(!keys->key(id));
-        QCOMPARE(keys->maskedKey(platform::uuidText(id)), QStringLiteral("未配置"));
+        const auto unreachable = openStore();
+        QVERIFY(settled(*unreachable));
+        QVERIFY(!unreachable->keychain()->key(b.id));
+        QCOMPARE(unreachable->keychain()->maskedKey(platform::uuidText(b.id)), QStringLiteral("未配置"));
     }
 
     void masking_data()
@@ -285,16 +370,23 @@ private slots:
     {
         const auto store = openStore();
         const QUuid id = store->providers().first().id;
+        QVERIFY(!store->hasLegacyKey()); // no store of the default key yet
+        QVERIFY(!store->adoptLegacyKey(id));
+
+        m_keychain->setItem(Store::apiKeyAccount(), QString());
+        Store local(m_keychain, m_dir.path());
+        store->setDefaultKeyStore(&local);
+        QTRY_VERIFY(local.isAPIKeyKnown());
         QVERIFY(!store->hasLegacyKey());
         QVERIFY(!store->adoptLegacyKey(id));
-        m_keychain->write(Store::apiKeyAccount(), QString());
-        QVERIFY(!store->adoptLegacyKey(id));
+        QVERIFY(settled(*store));
         QVERIFY(!store->keychain()->key(id));
 
-        Store local(m_keychain, m_dir.path());
         local.setAPIKey(QStringLiteral("sk-default-key"));
+        QTRY_VERIFY(local.isAPIKeyKnown());
         QVERIFY(store->hasLegacyKey());
         QVERIFY(store->adoptLegacyKey(platform::uuidText(id)));
+        QVERIFY(settled(*store));
         QCOMPARE(store->keychain()->key(id), QStringLiteral("sk-default-key"));
         QCOMPARE(local.apiKey(), QStringLiteral("sk-default-key")); // stays where it was
     }

@@ -139,6 +139,14 @@ struct ScriptedSession
                 report(QStringLiteral("error text: ") + model.errorText());
         });
         model.bootstrap();
+        settleKeys();
+    }
+
+    // Waits until the keys being read or changed are known.
+    void settleKeys()
+    {
+        if (!QTest::qWaitFor([this] { return model.requestKey().isKnown(); }, 10000))
+            report(QStringLiteral("keys never known"));
     }
 
     void sendAndWait(const QString &text)
@@ -174,10 +182,12 @@ private slots:
     {
         if (inChild())
             return;
-        const KeychainAvailability availability = SecretServiceKeychain(kService).availability();
-        QVERIFY2(availability.available,
+        QTemporaryDir folder;
+        Store probe(std::make_shared<SecretServiceKeychain>(kService), folder.path());
+        QTRY_VERIFY_WITH_TIMEOUT(probe.isAPIKeyKnown(), 10000);
+        QVERIFY2(probe.keychainAvailability().available,
                  qPrintable(QStringLiteral("no Secret Service (run through scripts/test.sh): ")
-                            + availability.reason));
+                            + probe.keychainAvailability().reason));
     }
 
     // A default key and a channel key are stored and used; afterwards neither
@@ -196,6 +206,7 @@ private slots:
 
             // The default key, through the settings screen's call.
             session.model.setAPIKey(QStringLiteral("  ") + kDefaultKey + QStringLiteral("\n"));
+            session.settleKeys();
             report(QStringLiteral("masked default: ") + session.model.apiKeyMasked());
             session.server.enqueue(FakeReply::streamOf({QStringLiteral("好的"), QStringLiteral("。")}));
             session.sendAndWait(QStringLiteral("第一句"));
@@ -206,6 +217,7 @@ private slots:
 
             // A channel key of its own, which then goes with the requests.
             session.providers.keychain()->setKey(kChannelKey, channel.id);
+            session.settleKeys();
             report(QStringLiteral("masked channel: ")
                    + session.providers.keychain()->maskedKey(channel.id.toString(QUuid::WithoutBraces)));
             session.server.enqueue(FakeReply::json(401, ScriptedSession::echoing(kChannelKey)));
@@ -228,6 +240,7 @@ private slots:
                        .arg(withDefault).arg(withChannel));
             session.providers.keychain()->removeKey(channel.id);
             session.store.setAPIKey(QString());
+            session.settleKeys();
             return;
         }
 
@@ -257,6 +270,8 @@ private slots:
             report(QStringLiteral("masked at start: ") + session.model.apiKeyMasked());
             session.model.setAPIKey(kDefaultKey);
             session.providers.keychain()->setKey(kChannelKey, *session.providers.currentID());
+            session.settleKeys();
+            report(QStringLiteral("not saved: ") + session.model.keyWriteProblem());
             report(QStringLiteral("masked after typing: ") + session.model.apiKeyMasked());
             report(QStringLiteral("sent: ") + (session.model.send(QStringLiteral("你好")) ? QStringLiteral("yes") : QStringLiteral("no")));
             session.model.saveAsSession(QStringLiteral("写一句"), QStringLiteral("好的"));
@@ -271,6 +286,7 @@ private slots:
         QVERIFY2(lines.contains(QStringLiteral("available: no")), qPrintable(lines.join('\n')));
         QVERIFY(lines.contains(QStringLiteral("masked at start: 未配置")));
         QVERIFY(lines.contains(QStringLiteral("masked after typing: 未配置")));
+        QVERIFY(lines.contains(QStringLiteral("not saved: Key 没有保存：找不到系统 Keychain 服务（Secret Service）")));
         QVERIFY(lines.contains(QStringLiteral("sent: no")));
         QVERIFY(lines.contains(QStringLiteral("conversations on disk: 1")) || lines.contains(QStringLiteral("conversations on disk: 2")));
         QVERIFY(leakIn(run.out).isEmpty());

@@ -2,11 +2,12 @@
 
 #include "AttachmentDraft.h"
 #include "AttachmentRequestText.h"
+#include "ConnectionTest.h"
 #include "MessageListModel.h"
 #include "ProviderStore.h"
 #include "SessionListModel.h"
 
-#include "client/ApiClient.h"
+#include "client/ApiError.h"
 #include "client/NetworkAccess.h"
 #include "platform/UuidText.h"
 #include "prompts/MemoryStore.h"
@@ -16,24 +17,12 @@
 #include "usage/UsageStore.h"
 
 #include <QDateTime>
-#include <QTimer>
 
 #include <algorithm>
 
 namespace korva {
 
 namespace {
-
-QString connectionTestText(const ModelListCall &call)
-{
-    if (!call.succeeded())
-        return call.error() ? call.error()->description() : QString();
-    const QStringList &models = call.models();
-    if (models.isEmpty())
-        return QStringLiteral("连通正常（没返回模型列表）");
-    return QStringLiteral("连通正常，可用模型 %1 个：").arg(models.size())
-           + models.first(std::min<qsizetype>(3, models.size())).join(QStringLiteral("、"));
-}
 
 Message newMessage(Role role, const QString &text, const QList<Attachment> &attachments = {})
 {
@@ -42,17 +31,6 @@ Message newMessage(Role role, const QString &text, const QList<Attachment> &atta
 }
 
 } // namespace
-
-// One answer on its way: the conversation it belongs to (by id, with the
-// row where it was last seen) and the request that brings it.
-struct AppModel::Answer
-{
-    QUuid sessionId;
-    qsizetype rowHint = 0;
-    QUuid messageId; // the message the pieces go into
-    QList<Message> history; // as sent
-    ChatCall *call = nullptr;
-};
 
 AppModelServices AppModelServices::shared()
 {
@@ -71,15 +49,30 @@ AppModel::AppModel(AppModelServices services, QObject *parent)
     , m_attachments(m_store->folder())
     , m_sessionModel(new SessionListModel(this, this))
     , m_messageModel(new MessageListModel(this, m_attachments, this))
+    , m_requestKey(*m_store, m_providers ? m_providers->keychain() : nullptr)
+    , m_answers(*this, m_requestKey, *m_network, m_usage)
 {
+    connect(&m_answers, &AnswerStreamer::isStreamingChanged, this, &AppModel::isStreamingChanged);
+    connect(&m_answers, &AnswerStreamer::failed, this, &AppModel::setErrorText);
+    connect(&m_answers, &AnswerStreamer::succeeded, this, [this] { setPendingSystem(QString()); });
+    connect(&m_requestKey, &RequestKey::changed, this, &AppModel::requestKeyChanged);
+    connect(m_store, &Store::apiKeyChanged, this, [this] {
+        refreshMaskedKey();
+        refreshKeychainStatus();
+    });
+    connect(m_store, &Store::apiKeyWritten, this, [this](bool stored, const QString &problem) {
+        setKeyWriteProblem(stored ? QString() : platform::keyNotSavedText(problem));
+        emit apiKeyWritten(stored);
+    });
+    if (m_providers) {
+        m_providers->setDefaultKeyStore(m_store);
+        connect(m_providers, &ProviderStore::providersChanged, this, &AppModel::followChannel);
+    }
+    refreshMaskedKey();
+    refreshKeychainStatus();
 }
 
-AppModel::~AppModel()
-{
-    // Unfinished requests are abandoned without reporting back.
-    for (const auto &answer : m_answers)
-        delete answer->call;
-}
+AppModel::~AppModel() = default;
 
 void AppModel::bootstrap()
 {
@@ -274,18 +267,53 @@ void AppModel::appendMessage(qsizetype row, const Message &message)
         emit currentChanged();
 }
 
-void AppModel::removeMessage(qsizetype row, qsizetype index)
+void AppModel::removeMessage(Place place)
 {
-    const bool shown = row == m_currentIndex;
-    const auto remove = [&] { m_sessions[row].messages.removeAt(index); };
+    const bool shown = place.row == m_currentIndex;
+    const auto remove = [&] { m_sessions[place.row].messages.removeAt(place.index); };
     if (shown) {
-        m_messageModel->removing(int(index), int(index), remove);
+        m_messageModel->removing(int(place.index), int(place.index), remove);
     } else {
         remove();
     }
-    m_sessionModel->rowChanged(int(row), {SessionListModel::MessageCountRole});
+    m_sessionModel->rowChanged(int(place.row), {SessionListModel::MessageCountRole});
     if (shown)
         emit currentChanged();
+}
+
+AppModel::Place AppModel::find(const QUuid &sessionId, const QUuid &messageId,
+                               qsizetype rowHint) const
+{
+    qsizetype row = -1;
+    if (rowHint >= 0 && rowHint < m_sessions.size() && m_sessions.at(rowHint).id == sessionId) {
+        row = rowHint;
+    } else {
+        for (qsizetype at = 0; at < m_sessions.size() && row < 0; ++at) {
+            if (m_sessions.at(at).id == sessionId)
+                row = at;
+        }
+    }
+    if (row < 0)
+        return {};
+    // The message is the last one unless the conversation changed under it.
+    const QList<Message> &messages = m_sessions.at(row).messages;
+    for (qsizetype index = messages.size() - 1; index >= 0; --index) {
+        if (messages.at(index).id == messageId)
+            return {row, index};
+    }
+    return {};
+}
+
+const Message &AppModel::messageAt(Place place) const
+{
+    return m_sessions.at(place.row).messages.at(place.index);
+}
+
+void AppModel::appendText(Place place, const QString &text)
+{
+    m_sessions[place.row].messages[place.index].text += text;
+    if (place.row == m_currentIndex)
+        m_messageModel->rowChanged(int(place.index), {Qt::DisplayRole, MessageListModel::TextRole});
 }
 
 void AppModel::retitle(qsizetype row)
@@ -365,6 +393,7 @@ void AppModel::setSettings(const AppSettings &settings)
     if (settings == m_settings)
         return;
     m_settings = settings;
+    m_requestKey.setChannel(m_settings.provider);
     emit settingsChanged();
 }
 
@@ -425,14 +454,43 @@ void AppModel::setSpeakEnabled(bool enabled)
 void AppModel::saveSettings()
 {
     m_store->saveSettings(m_settings);
-    refreshMaskedKey();
+    updateChannelFromSettings();
+}
+
+void AppModel::updateChannelFromSettings()
+{
+    const auto stored = m_providers ? m_providers->provider(m_settings.provider.id) : std::nullopt;
+    if (!stored)
+        return;
+    Provider edited = *stored;
+    edited.name = m_settings.provider.name;
+    edited.baseURL = m_settings.provider.baseURL;
+    edited.model = m_settings.provider.model;
+    if (edited != *stored)
+        m_providers->update(edited);
+}
+
+void AppModel::followChannel()
+{
+    const auto stored = m_providers->provider(m_settings.provider.id);
+    if (!stored || *stored == m_settings.provider)
+        return;
+    editSettings([&](AppSettings &settings) { settings.provider = *stored; });
+    m_store->saveSettings(m_settings);
 }
 
 void AppModel::setAPIKey(const QString &key)
 {
+    setKeyWriteProblem(QString());
     m_store->setAPIKey(key);
-    refreshMaskedKey();
-    refreshKeychainStatus();
+}
+
+void AppModel::setKeyWriteProblem(const QString &problem)
+{
+    if (problem == m_keyWriteProblem)
+        return;
+    m_keyWriteProblem = problem;
+    emit keyWriteProblemChanged();
 }
 
 void AppModel::refreshMaskedKey()
@@ -474,17 +532,6 @@ QString AppModel::folder() const
     return m_store->folder();
 }
 
-QString AppModel::requestKey() const
-{
-    if (m_providers) {
-        const std::optional<QString> channelKey =
-            m_providers->keychain()->key(m_settings.provider.id);
-        if (channelKey && !channelKey->isEmpty())
-            return *channelKey;
-    }
-    return m_store->apiKey().value_or(QString());
-}
-
 // ---- published state ----
 
 void AppModel::setErrorText(const QString &text)
@@ -503,14 +550,6 @@ void AppModel::setPendingSystem(const QString &text)
     emit pendingSystemChanged();
 }
 
-void AppModel::setStreaming(bool streaming)
-{
-    if (streaming == m_isStreaming)
-        return;
-    m_isStreaming = streaming;
-    emit isStreamingChanged();
-}
-
 // ---- chat ----
 
 bool AppModel::send(const QString &text)
@@ -518,13 +557,18 @@ bool AppModel::send(const QString &text)
     return send(text, {});
 }
 
+bool AppModel::refusedForNoKey()
+{
+    if (!m_requestKey.isKnown() || !m_requestKey.key().isEmpty())
+        return false;
+    setErrorText(ApiError::noKey().description());
+    return true;
+}
+
 bool AppModel::send(const QString &text, const QList<Attachment> &attachments)
 {
-    const QString key = requestKey();
-    if (key.isEmpty()) {
-        setErrorText(ApiError::noKey().description());
+    if (refusedForNoKey())
         return false;
-    }
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return false;
@@ -532,7 +576,7 @@ bool AppModel::send(const QString &text, const QList<Attachment> &attachments)
     const qsizetype row = m_currentIndex;
     appendMessage(row, newMessage(Role::user, trimmed, attachments));
     retitle(row);
-    startAnswer(row, m_sessions.at(row).messages, key);
+    startAnswer(row, m_sessions.at(row).messages);
     return true;
 }
 
@@ -543,10 +587,8 @@ bool AppModel::sendDraft(const QString &text, AttachmentDraft *draft)
         draft->note(attachmentsNeedTextNote());
         return false;
     }
-    if (requestKey().isEmpty()) {
-        setErrorText(ApiError::noKey().description());
+    if (refusedForNoKey())
         return false;
-    }
     if (draft) {
         draft->setItems({});
         draft->setErrorText(QString());
@@ -557,9 +599,7 @@ bool AppModel::sendDraft(const QString &text, AttachmentDraft *draft)
 
 void AppModel::stop()
 {
-    if (m_task && m_task->call)
-        m_task->call->cancel();
-    setStreaming(false);
+    m_answers.stop();
 }
 
 void AppModel::regenerate()
@@ -568,20 +608,15 @@ void AppModel::regenerate()
     const qsizetype row = m_currentIndex;
     const QList<Message> &messages = m_sessions.at(row).messages;
     if (!messages.isEmpty() && messages.last().role == Role::assistant)
-        removeMessage(row, messages.size() - 1);
+        removeMessage({row, messages.size() - 1});
 
     const QList<Message> &kept = m_sessions.at(row).messages;
     qsizetype lastUser = kept.size() - 1;
     while (lastUser >= 0 && kept.at(lastUser).role != Role::user)
         --lastUser;
-    if (lastUser < 0)
+    if (lastUser < 0 || refusedForNoKey())
         return;
-    const QString key = requestKey();
-    if (key.isEmpty()) {
-        setErrorText(ApiError::noKey().description());
-        return;
-    }
-    startAnswer(row, kept.first(lastUser + 1), key);
+    startAnswer(row, kept.first(lastUser + 1));
 }
 
 void AppModel::beginTavern(const QString &system, const QString &user)
@@ -609,117 +644,20 @@ QString AppModel::systemPrompt(WritingMode mode) const
     return prompt;
 }
 
-void AppModel::startAnswer(qsizetype row, QList<Message> history, const QString &key)
+void AppModel::startAnswer(qsizetype row, const QList<Message> &history)
 {
-    const Message placeholder = newMessage(Role::assistant, QString());
-    appendMessage(row, placeholder);
-    setStreaming(true);
     setErrorText(QString());
-    // Saved now as well, so the question survives a crash during the answer.
-    persist();
-
     const Session &session = m_sessions.at(row);
-    auto answer = std::make_unique<Answer>();
-    answer->sessionId = session.id;
-    answer->rowHint = row;
-    answer->messageId = placeholder.id;
-    answer->history = requestMessages(history, m_attachments);
-    const WritingMode mode = session.mode;
-
-    ApiClient client(m_settings, key, *m_network);
-    client.setSystemOverride(systemPrompt(mode));
-    Answer *started = answer.get();
-    m_answers.push_back(std::move(answer));
-    m_task = started;
-    started->call = client.stream(started->history, mode, [this, started](const QString &piece) {
-        applyPiece(*started, piece);
-    });
-    started->call->setParent(this);
-    connect(started->call, &ApiCall::finished, this, [this, started] { finishAnswer(started); });
-}
-
-qsizetype AppModel::rowOf(Answer &answer) const
-{
-    const qsizetype hint = answer.rowHint;
-    if (hint >= 0 && hint < m_sessions.size() && m_sessions.at(hint).id == answer.sessionId)
-        return hint;
-    for (qsizetype row = 0; row < m_sessions.size(); ++row) {
-        if (m_sessions.at(row).id == answer.sessionId) {
-            answer.rowHint = row;
-            return row;
-        }
-    }
-    return -1;
-}
-
-std::pair<qsizetype, qsizetype> AppModel::placeOf(Answer &answer) const
-{
-    const qsizetype row = rowOf(answer);
-    if (row < 0)
-        return {-1, -1};
-    // The answer's message is the last one unless the conversation changed
-    // under it.
-    const QList<Message> &messages = m_sessions.at(row).messages;
-    for (qsizetype index = messages.size() - 1; index >= 0; --index) {
-        if (messages.at(index).id == answer.messageId)
-            return {row, index};
-    }
-    return {-1, -1};
-}
-
-void AppModel::applyPiece(Answer &answer, const QString &piece)
-{
-    const auto [row, index] = placeOf(answer);
-    if (row < 0)
-        return;
-    m_sessions[row].messages[index].text += piece;
-    if (row == m_currentIndex)
-        m_messageModel->rowChanged(int(index), {Qt::DisplayRole, MessageListModel::TextRole});
-}
-
-void AppModel::finishAnswer(Answer *answer)
-{
-    ChatCall *call = answer->call;
-    const bool newest = answer == m_task;
-    if (call->succeeded()) {
-        if (m_usage) {
-            m_usage->record(answer->sessionId, m_settings.provider.model,
-                            m_settings.provider.name, answer->history, call->answer(),
-                            QDateTime::currentDateTimeUtc());
-        }
-        setPendingSystem(QString());
-    } else {
-        setErrorText(call->error() ? call->error()->description() : QString());
-        const auto [row, index] = placeOf(*answer);
-        if (row >= 0 && m_sessions.at(row).messages.at(index).text.isEmpty())
-            removeMessage(row, index);
-    }
-    // An older answer that ends while a newer one streams leaves the state
-    // to the newer one.
-    if (newest) {
-        setStreaming(false);
-        m_task = nullptr;
-    }
-    persist();
-    std::erase_if(m_answers, [answer](const auto &held) { return held.get() == answer; });
-    call->deleteLater();
+    m_answers.start({row, session.id, requestMessages(history, m_attachments), session.mode,
+                     m_settings, systemPrompt(session.mode)});
 }
 
 // ---- connection test ----
 
 void AppModel::testConnection(std::function<void(const QString &)> done)
 {
-    const QString key = requestKey();
-    if (key.isEmpty()) {
-        QTimer::singleShot(0, this, [done] { done(noKeyTestText()); });
-        return;
-    }
-    ModelListCall *call = ApiClient(m_settings, key, *m_network).listModels();
-    call->setParent(this);
-    connect(call, &ApiCall::finished, this, [call, done] {
-        const QString text = connectionTestText(*call);
-        call->deleteLater();
-        done(text);
+    m_requestKey.whenKnown(this, [this, done](const QString &key) {
+        ConnectionTest::run(m_settings, key, *m_network, this, done);
     });
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "AnswerStreamer.h"
+#include "AnswerTarget.h"
 #include "AttachmentDraft.h"
 #include "ProviderStore.h"
+#include "RequestKey.h"
 
 #include "platform/Keychain.h"
 #include "records/AppSettings.h"
@@ -17,16 +20,13 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
 #include <QAbstractListModel>
 class QNetworkAccessManager;
 
 namespace korva {
 
-class ChatCall;
 class MessageListModel;
 class SessionListModel;
 class Store;
@@ -47,10 +47,10 @@ struct AppModelServices
 
 // The application's one controller: the conversations, which one is
 // current, the settings, and the chat itself. Answers stream into the
-// conversation they were asked in, found again by its id for every piece,
-// whatever the user does with the list meanwhile. The conversation list is
-// saved when an answer starts and when it ends, never piece by piece.
-class AppModel : public QObject
+// conversation they were asked in (see AnswerStreamer), whatever the user
+// does with the list meanwhile. The settings' channel and the channel store's
+// entry for it are one: a change of either shows in the other.
+class AppModel : public QObject, private AnswerTarget
 {
     Q_OBJECT
     QML_ELEMENT
@@ -68,9 +68,16 @@ class AppModel : public QObject
     Q_PROPERTY(bool isStreaming READ isStreaming NOTIFY isStreamingChanged)
     // "" when there is nothing to show.
     Q_PROPERTY(QString errorText READ errorText WRITE setErrorText NOTIFY errorTextChanged)
+    // The default key, masked.
     Q_PROPERTY(QString apiKeyMasked READ apiKeyMasked NOTIFY apiKeyMaskedChanged)
+    // The key requests carry, masked, and where it comes from (see
+    // RequestKey::description).
+    Q_PROPERTY(QString requestKeyText READ requestKeyText NOTIFY requestKeyChanged)
+    // Why the last change of the default key did not happen
+    // ("Key 没有保存：…"); "" after one that did.
+    Q_PROPERTY(QString keyWriteProblem READ keyWriteProblem NOTIFY keyWriteProblemChanged)
     // Whether the default key can be kept at all, and if not, why ("" when
-    // unknown); looked at on loading and on every key change.
+    // unknown), as the keychain's last answer showed.
     Q_PROPERTY(bool keychainAvailable READ keychainAvailable NOTIFY keychainStatusChanged)
     Q_PROPERTY(QString keychainReason READ keychainReason NOTIFY keychainStatusChanged)
     Q_PROPERTY(QString pendingSystem READ pendingSystem WRITE setPendingSystem NOTIFY pendingSystemChanged)
@@ -97,6 +104,7 @@ public:
 
     // Loads the conversations and settings; the current channel becomes the
     // settings' provider (not saved). The first conversation is current.
+    // The keys are not waited for: they are read as the stores are made.
     Q_INVOKABLE void bootstrap();
 
     const QList<Session> &sessions() const { return m_sessions; }
@@ -115,10 +123,12 @@ public:
     // In memory only, like the screens' edits; saveSettings() writes them.
     void setSettings(const AppSettings &settings);
 
-    bool isStreaming() const { return m_isStreaming; }
+    bool isStreaming() const { return m_answers.isStreaming(); }
     const QString &errorText() const { return m_errorText; }
     void setErrorText(const QString &text);
     const QString &apiKeyMasked() const { return m_apiKeyMasked; }
+    QString requestKeyText() const { return m_requestKey.description(); }
+    const QString &keyWriteProblem() const { return m_keyWriteProblem; }
     bool keychainAvailable() const { return m_keychain.available; }
     const QString &keychainReason() const { return m_keychain.reason; }
     const QString &pendingSystem() const { return m_pendingSystem; }
@@ -126,8 +136,8 @@ public:
     bool isBootstrapped() const { return m_isBootstrapped; }
 
     // The key a request carries: the one stored for the settings' channel
-    // when it is not empty, else the default key; "" when both are empty.
-    QString requestKey() const;
+    // when it is not empty, else the default key.
+    RequestKey &requestKey() { return m_requestKey; }
     QNetworkAccessManager &network() const { return *m_network; }
     // The app folder of the model's store, where the screens open their own
     // persona, memory and worldbook stores.
@@ -141,13 +151,16 @@ public:
     // where it was, within the list. The last one removed leaves a new one.
     Q_INVOKABLE void deleteAt(const QList<int> &positions);
     Q_INVOKABLE void persist();
-    // Also refreshes apiKeyMasked.
+    // The settings' channel fields also go to that channel in the channel
+    // store.
     Q_INVOKABLE void saveSettings();
-    // Trimmed; a blank key deletes the default key.
+    // Trimmed; a blank key deletes the default key. Ends with apiKeyWritten.
     Q_INVOKABLE void setAPIKey(const QString &key);
 
     // Asks for an answer in the current conversation. False when nothing was
-    // sent: no key (errorText says so), or blank text.
+    // sent: no key (errorText says so), or blank text. While the keys are
+    // still being read, the question is added at once and the answer is
+    // asked for once they are.
     bool send(const QString &text, const QList<Attachment> &attachments);
     Q_INVOKABLE bool send(const QString &text);
     // The chat screen's send press: the draft's items go with the text and
@@ -166,7 +179,7 @@ public:
     Q_INVOKABLE void continueTavern(const QString &text);
 
     // One sentence about the current channel for the settings screen, given
-    // on a later turn of the event loop.
+    // on a later turn of the event loop (see ConnectionTest).
     void testConnection(std::function<void(const QString &text)> done);
     // Emits connectionTested and calls `callback` with the text, if given.
     Q_INVOKABLE void testConnection(const QJSValue &callback = QJSValue());
@@ -189,7 +202,6 @@ public:
     // conversation titled from the question.
     Q_INVOKABLE void saveAsSession(const QString &userText, const QString &answerText);
 
-    static QString noKeyTestText() { return QStringLiteral("先填 API Key"); }
     static QString attachmentsNeedTextNote()
     {
         return QStringLiteral("先写一句话，再连同附件一起发送");
@@ -202,6 +214,10 @@ signals:
     void isStreamingChanged();
     void errorTextChanged();
     void apiKeyMaskedChanged();
+    void requestKeyChanged();
+    void keyWriteProblemChanged();
+    // A change of the default key has ended, stored or not.
+    void apiKeyWritten(bool stored);
     void keychainStatusChanged();
     void pendingSystemChanged();
     void isBootstrappedChanged();
@@ -209,8 +225,6 @@ signals:
     void connectionTested(const QString &text);
 
 private:
-    struct Answer;
-
     QString currentId() const;
     QString currentTitle() const;
     QString currentMode() const;
@@ -251,26 +265,29 @@ private:
     void ensureSession();
     void insertAtTop(const QList<Session> &sessions, int currentIndex);
 
-    // Changes inside one conversation.
-    void appendMessage(qsizetype row, const Message &message);
-    void removeMessage(qsizetype row, qsizetype index);
+    // Changes inside one conversation, also for the answers streaming in.
+    Place find(const QUuid &sessionId, const QUuid &messageId, qsizetype rowHint) const override;
+    const Message &messageAt(Place place) const override;
+    void appendMessage(qsizetype row, const Message &message) override;
+    void appendText(Place place, const QString &text) override;
+    void removeMessage(Place place) override;
+    void saveConversations() override { persist(); }
     void retitle(qsizetype row);
 
-    void setStreaming(bool streaming);
     void refreshMaskedKey();
     void refreshKeychainStatus();
+    void setKeyWriteProblem(const QString &problem);
+    // True when the keys are known and there is none; errorText says so.
+    bool refusedForNoKey();
+    // The settings' channel takes the channel store's entry for it, and the
+    // other way round.
+    void followChannel();
+    void updateChannelFromSettings();
 
     // Adds the empty answer to the conversation at `row` and asks for it
     // with `history`.
-    void startAnswer(qsizetype row, QList<Message> history, const QString &key);
+    void startAnswer(qsizetype row, const QList<Message> &history);
     QString systemPrompt(WritingMode mode) const;
-    // -1 once the conversation is gone.
-    qsizetype rowOf(Answer &answer) const;
-    // Where the answer's own message is in its conversation; -1 when either
-    // is gone.
-    std::pair<qsizetype, qsizetype> placeOf(Answer &answer) const;
-    void applyPiece(Answer &answer, const QString &piece);
-    void finishAnswer(Answer *answer);
 
     Store *m_store;
     ProviderStore *m_providers;
@@ -281,9 +298,9 @@ private:
     QList<Session> m_sessions;
     int m_currentIndex = 0;
     AppSettings m_settings = AppSettings::makeDefault();
-    bool m_isStreaming = false;
     QString m_errorText;
     QString m_apiKeyMasked = QStringLiteral("未配置");
+    QString m_keyWriteProblem;
     platform::KeychainAvailability m_keychain{true, {}};
     QString m_pendingSystem;
     bool m_isBootstrapped = false;
@@ -291,8 +308,9 @@ private:
     SessionListModel *m_sessionModel;
     MessageListModel *m_messageModel;
 
-    std::vector<std::unique_ptr<Answer>> m_answers;
-    Answer *m_task = nullptr; // the newest answer, which stop() cancels
+    RequestKey m_requestKey;
+    // Declared last: unfinished answers are dropped before the conversations.
+    AnswerStreamer m_answers;
 };
 
 } // namespace korva

@@ -2,6 +2,8 @@
 
 #include "platform/Keychain.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -14,7 +16,9 @@ namespace korva {
 
 // One API key per channel in the keychain, under the account
 // "provider-key-" plus the channel's upper-case UUID. Keys are stored
-// trimmed; screens see them only masked.
+// trimmed; screens see them only masked. The keys are read once (readKeys)
+// and again after every change, and kept in memory, so nothing waits for the
+// keychain.
 class ProviderKeychain : public QObject
 {
     Q_OBJECT
@@ -28,9 +32,15 @@ public:
 
     static QString account(const QUuid &id);
 
-    // The stored key, or nothing when there is none or the keychain fails.
+    // Starts reading these channels' keys, in place of what is known.
+    void readKeys(const QList<QUuid> &ids);
+    // Whether key() says what the keychain holds for every channel: false
+    // while a read or a change is on its way.
+    bool isKnown() const { return m_jobs == 0; }
+
+    // The key as last read, or nothing when there is none (or not yet).
     std::optional<QString> key(const QUuid &id) const;
-    // A blank key (after trimming) deletes the item. Failures are ignored.
+    // A blank key (after trimming) deletes the item. Ends with keyWritten.
     void setKey(const QString &key, const QUuid &id);
     void removeKey(const QUuid &id);
     bool hasKey(const QUuid &id) const;
@@ -43,15 +53,26 @@ public:
     Q_INVOKABLE QString maskedKey(const QString &idText) const;
     Q_INVOKABLE void setKey(const QString &key, const QString &idText);
     Q_INVOKABLE void removeKey(const QString &idText);
+    // Why the channel's last key change did not happen ("Key 没有保存：…"),
+    // "" when it did.
+    Q_INVOKABLE QString writeProblem(const QString &idText) const;
 
     const std::shared_ptr<platform::Keychain> &keychain() const { return m_keychain; }
 
 signals:
-    // After every setKey or removeKey made through this object.
+    // What key(), hasKey() or isKnown() say has changed.
     void keysChanged();
+    // A change made through setKey or removeKey has ended, stored or not.
+    void keyWritten(const QString &idText, bool stored);
 
 private:
+    void read(const QUuid &id, std::optional<QString> fallback);
+    void change(const QUuid &id, const std::optional<QString> &key);
+
     std::shared_ptr<platform::Keychain> m_keychain;
+    QHash<QUuid, QString> m_keys;
+    QHash<QUuid, QString> m_writeProblems;
+    int m_jobs = 0; // reads and changes on their way
 };
 
 } // namespace korva

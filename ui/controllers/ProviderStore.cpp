@@ -62,12 +62,22 @@ void ProviderStore::load()
     if (snapshot && !snapshot->providers.isEmpty()) {
         m_providers = snapshot->providers;
         setCurrentID(snapshot->currentID ? snapshot->currentID : m_providers.first().id);
-        return;
+    } else {
+        const Provider fallback = Provider::makeDeepSeek();
+        m_providers = {fallback};
+        setCurrentID(fallback.id);
+        save();
     }
-    const Provider fallback = Provider::makeDeepSeek();
-    m_providers = {fallback};
-    setCurrentID(fallback.id);
-    save();
+    m_keychain.readKeys(ids());
+}
+
+QList<QUuid> ProviderStore::ids() const
+{
+    QList<QUuid> ids;
+    ids.reserve(m_providers.size());
+    for (const Provider &channel : m_providers)
+        ids.append(channel.id);
+    return ids;
 }
 
 void ProviderStore::save()
@@ -179,7 +189,7 @@ void ProviderStore::remove(const QUuid &id)
 
 std::optional<QString> ProviderStore::legacyKey() const
 {
-    return m_keychain.keychain()->read(Store::apiKeyAccount());
+    return m_defaultKeyStore ? m_defaultKeyStore->apiKey() : std::nullopt;
 }
 
 bool ProviderStore::adoptLegacyKey(const QUuid &id)

@@ -21,12 +21,14 @@
 
 namespace korva {
 
+class Store;
+
 // The user's channels and the current one, in "providers.json" in the app
 // folder. There is always at least one channel: a missing, damaged or empty
 // file gives the built-in DeepSeek channel, which is written at once (a
 // damaged file is kept aside first). Every change is on disk when the
 // operation returns; write failures leave the file as it was and keep the
-// change in memory.
+// change in memory. The channels' keys are read whenever the file is.
 class ProviderStore : public ListStore
 {
     Q_OBJECT
@@ -79,8 +81,10 @@ public:
     // Deletes the channel and its key; the last channel is never removed. A
     // removed current channel passes the part to the first remaining one.
     void remove(const QUuid &id);
-    // Copies the default key (account "api-key") into the channel's key.
-    // False, and nothing stored, when there is no default key.
+    // Where the default key (account "api-key") is kept; none at first.
+    void setDefaultKeyStore(const Store *store) { m_defaultKeyStore = store; }
+    // Copies the default key into the channel's key. False, and nothing
+    // stored, when there is no default key.
     bool adoptLegacyKey(const QUuid &id);
 
     // For the screens: ids as text, kinds as raw values ("deepSeek").
@@ -108,6 +112,7 @@ private:
     void setCurrentID(const std::optional<QUuid> &id);
     qsizetype indexOf(const QUuid &id) const;
     std::optional<QString> legacyKey() const;
+    QList<QUuid> ids() const;
 
     QString m_folder;
     ProviderKeychain m_keychain;
@@ -115,6 +120,7 @@ private:
     QList<Provider> m_providers;
     std::optional<QUuid> m_currentID;
     QAbstractListModel *m_model = nullptr;
+    const Store *m_defaultKeyStore = nullptr;
 };
 
 } // namespace korva

@@ -62,17 +62,32 @@ void WriteRunner::run(const QString &actionName, const QString &draft)
     const std::optional<Prompts::Action> action = fromRawValue<Prompts::Action>(actionName);
     if (!m_model || !action || m_running)
         return;
-    const QString key = m_model->requestKey();
-    if (key.isEmpty()) {
+    RequestKey &keys = m_model->requestKey();
+    if (keys.isKnown() && keys.key().isEmpty()) {
         m_model->setErrorText(noKeyText());
         return;
     }
+    // Running from the press on, also while the keys are still being read.
     setRunning(true);
     setResult(QString());
+    keys.whenKnown(this, [this, action, draft](const QString &key) {
+        ask(*action, draft, key);
+    });
+}
 
+void WriteRunner::ask(Prompts::Action action, const QString &draft, const QString &key)
+{
+    if (!m_model) {
+        setRunning(false);
+        return;
+    }
+    if (key.isEmpty()) {
+        setRunning(false);
+        m_model->setErrorText(noKeyText());
+        return;
+    }
     const ApiClient client(m_model->settings(), key, m_model->network());
-    const Message request(QUuid::createUuid(), Role::user,
-                          Prompts::editRequestText(*action, draft),
+    const Message request(QUuid::createUuid(), Role::user, Prompts::editRequestText(action, draft),
                           QDateTime::currentDateTimeUtc(), std::nullopt, {});
     ChatCall *call = client.complete({request}, WritingMode::normal);
     // The call belongs to the app model, so leaving the screen does not end it;

@@ -2,6 +2,8 @@
 
 #include "AppModel.h"
 
+#include "prompts/Prompts.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,8 +14,9 @@ namespace korva {
 
 // The write screen's one-tap edits: one whole-answer request per action with
 // the action's instruction and the paragraph, in the normal mode, over the
-// app model's channel and key. Failures go to the app model's error text;
-// the request is not tied to the screen and runs on when it goes.
+// app model's channel and key (waited for while it is still being read).
+// Failures go to the app model's error text; the request is not tied to the
+// screen and runs on when it goes.
 class WriteRunner : public QObject
 {
     Q_OBJECT
@@ -52,6 +55,7 @@ signals:
     void resultChanged();
 
 private:
+    void ask(Prompts::Action action, const QString &draft, const QString &key);
     void setRunning(bool running);
 
     QPointer<AppModel> m_model;

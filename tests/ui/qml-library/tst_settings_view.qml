@@ -132,28 +132,83 @@ Item {
             const view = makeSettings()
             const line = part(view, "maskedKey")
             const field = part(view, "keyField")
-            compare(line.text, "当前：sk-t••••0000")
+            compare(line.text, "当前：sk-t••••0000（默认 Key）")
             verify(!part(view, "keychainProblem").visible)
 
             retype(field, "sk-new-key-12345678")
             mouseClick(part(view, "saveKeyButton"))
-            compare(line.text, "当前：sk-n••••5678")
+            tryCompare(line, "text", "当前：sk-n••••5678（默认 Key）")
             compare(field.text, "")
             compare(view.keyInput, "")
 
             // Clearing keeps what is typed.
             retype(field, "abc")
             mouseClick(part(view, "clearKeyButton"))
-            compare(line.text, "当前：未配置")
+            tryCompare(line, "text", "当前：未配置")
             compare(field.text, "abc")
 
             retype(field, "short")
             keyClick(Qt.Key_Return)
-            compare(line.text, "当前：•••••")
+            tryCompare(line, "text", "当前：•••••（默认 Key）")
 
             // Saving an empty field deletes the key.
             mouseClick(part(view, "saveKeyButton"))
-            compare(line.text, "当前：未配置")
+            tryCompare(line, "text", "当前：未配置")
+        }
+
+        // A key the keyring does not take stays in the field, the key in use
+        // stays, and the line under it says why.
+        function test_keyNotSavedSaysSo() {
+            const view = makeSettings()
+            const field = part(view, "keyField")
+            const problem = part(view, "keychainProblem")
+            backend.refuseNextKeychainJob("钥匙环的解锁被取消了")
+            retype(field, "sk-typed-but-cancelled")
+            mouseClick(part(view, "saveKeyButton"))
+            tryVerify(() => problem.visible)
+            compare(problem.text, "Key 没有保存：钥匙环的解锁被取消了")
+            verify(sameColor(problem.color, Theme.danger))
+            compare(part(view, "maskedKey").text, "当前：sk-t••••0000（默认 Key）")
+            compare(field.text, "sk-typed-but-cancelled")
+
+            // Saving again goes through.
+            mouseClick(part(view, "saveKeyButton"))
+            tryCompare(field, "text", "")
+            verify(!problem.visible)
+            compare(part(view, "maskedKey").text, "当前：sk-t••••lled（默认 Key）")
+        }
+
+        // The line names the key that requests carry and where it comes
+        // from: a channel's own key goes before the default one.
+        function test_keyLineShowsTheKeyInUse() {
+            const view = makeSettings()
+            const line = part(view, "maskedKey")
+            tryCompare(line, "text", "当前：sk-t••••0000（默认 Key）")
+            backend.storeChannelKey("sk-a-channel-key-9999")
+            tryCompare(line, "text", "当前：sk-a••••9999（通道「测试通道」的 Key）")
+            // Clearing the default key leaves the channel's in use.
+            mouseClick(part(view, "clearKeyButton"))
+            tryCompare(view.model, "apiKeyMasked", "未配置")
+            compare(line.text, "当前：sk-a••••9999（通道「测试通道」的 Key）")
+            backend.storeChannelKey("")
+            tryCompare(line, "text", "当前：未配置")
+        }
+
+        // Settings and the channel screen edit one and the same channel.
+        function test_channelFieldsEditTheCurrentChannel() {
+            const view = makeSettings()
+            retype(part(view, "baseUrlField").field, "http://h:2")
+            keyClick(Qt.Key_Return)
+            retype(part(view, "nameField").field, "Second")
+            keyClick(Qt.Key_Return)
+            const stored = backend.storedChannel()
+            compare(stored.baseURL, "http://h:2")
+            compare(stored.name, "Second")
+
+            backend.editChannelModel("m-9")
+            compare(view.model.providerModel, "m-9")
+            compare(part(view, "modelField").field.text, "m-9")
+            compare(backend.storedSettings().model, "m-9")
         }
 
         function test_keychainUnavailable_data() {
@@ -171,10 +226,12 @@ Item {
             backend.setKeychainUnavailable(data.reason)
             retype(part(view, "keyField"), "sk-cannot-be-kept")
             mouseClick(part(view, "saveKeyButton"))
-            verify(problem.visible)
+            tryVerify(() => problem.visible)
             compare(problem.text, data.text)
             verify(sameColor(problem.color, Theme.danger))
-            compare(part(view, "maskedKey").text, "当前：未配置")
+            // The key read before stays in use; the typed one is not lost.
+            compare(part(view, "maskedKey").text, "当前：sk-t••••0000（默认 Key）")
+            compare(part(view, "keyField").text, "sk-cannot-be-kept")
             // It sits right under the key line.
             tryVerify(() => problem.y > part(view, "maskedKey").y
                             && problem.y < part(view, "keyField").y)

@@ -78,7 +78,7 @@ Item {
             backend.storeKey(otherId, "sk-other-123456789")
             click(other, "deleteButton")
             tryCompare(backend.storedChannels(), "length", 1)
-            compare(backend.storedKey(otherId), "<none>")
+            tryVerify(() => backend.storedKey(otherId) === "<none>")
             verify(!findChild(view, "providerCard_1"))
             verify(!part(card(view, 0), "deleteButton").visible)
         }
@@ -124,25 +124,49 @@ Item {
             const view = makeView()
             const only = card(view, 0)
             const keyInput = part(only, "keyInput")
+            const mask = part(only, "keyMask")
             keyInput.text = "  sk-abcdefghijkl  "
             click(only, "storeKeyButton")
+            tryCompare(mask, "text", "sk-a••••ijkl")
             compare(backend.storedKey(only.providerId), "sk-abcdefghijkl")
-            compare(part(only, "keyMask").text, "sk-a••••ijkl")
             compare(keyInput.text, "")
             verify(part(only, "clearKeyButton").visible)
 
             click(only, "clearKeyButton")
+            tryCompare(mask, "text", "未配置")
             compare(backend.storedKey(only.providerId), "<none>")
-            compare(part(only, "keyMask").text, "未配置")
             verify(!part(only, "clearKeyButton").visible)
 
             keyInput.text = "short"
             click(only, "storeKeyButton")
-            compare(part(only, "keyMask").text, "•••••")
+            tryCompare(mask, "text", "•••••")
             keyInput.text = "   "
             click(only, "storeKeyButton")
+            tryCompare(mask, "text", "未配置")
             compare(backend.storedKey(only.providerId), "<none>")
+        }
+
+        // A key the keyring does not take stays in the field, and the card
+        // says why.
+        function test_keyNotStoredSaysSo() {
+            const view = makeView()
+            const only = card(view, 0)
+            const keyInput = part(only, "keyInput")
+            const problem = part(only, "keyProblem")
+            verify(!problem.visible)
+            backend.refuseNextKeychainJob("钥匙环的解锁被取消了")
+            keyInput.text = "sk-typed-0000aaaa"
+            click(only, "storeKeyButton")
+            tryVerify(() => problem.visible)
+            compare(problem.text, "Key 没有保存：钥匙环的解锁被取消了")
+            compare(keyInput.text, "sk-typed-0000aaaa")
             compare(part(only, "keyMask").text, "未配置")
+            compare(backend.storedKey(only.providerId), "<none>")
+
+            click(only, "storeKeyButton")
+            tryCompare(part(only, "keyMask"), "text", "sk-t••••aaaa")
+            compare(keyInput.text, "")
+            verify(!problem.visible)
         }
 
         function test_settingsKeyOfferedOnlyWhileChannelHasNone() {
@@ -153,8 +177,8 @@ Item {
             const only = card(view, 0)
             verify(part(only, "adoptKeyButton").visible)
             click(only, "adoptKeyButton")
+            tryCompare(part(only, "keyMask"), "text", "sk-s••••9876")
             compare(backend.storedKey(only.providerId), "sk-settings-key-9876")
-            compare(part(only, "keyMask").text, "sk-s••••9876")
             verify(!part(only, "adoptKeyButton").visible)
             verify(part(only, "clearKeyButton").visible)
         }
@@ -164,7 +188,7 @@ Item {
             const only = card(view, 0)
             verify(!part(only, "adoptKeyButton").visible)
             view.model.setAPIKey("sk-later-000011112222")
-            verify(part(only, "adoptKeyButton").visible)
+            tryVerify(() => part(only, "adoptKeyButton").visible)
         }
 
         function test_sheetCreatesPrefilledChannelWithoutMakingItCurrent() {

@@ -84,6 +84,7 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
                                                    ProviderKind::openaiCompatible);
     world->providers.select(channel.id);
     world->model.bootstrap();
+    world->settleKeys();
 
     QObject *model = &world->model;
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
@@ -170,6 +171,42 @@ QVariantList ChatTestBackend::sessionModes() const
 QString ChatTestBackend::appFolder() const
 {
     return m_worlds.empty() ? QString() : m_worlds.back()->folder;
+}
+
+void ChatTestBackend::storeChannelKey(const QString &key)
+{
+    if (m_worlds.empty())
+        return;
+    ProviderStore &providers = m_worlds.back()->providers;
+    providers.keychain()->setKey(key, *providers.currentID());
+    m_worlds.back()->settleKeys();
+}
+
+void ChatTestBackend::refuseNextKeychainJob(const QString &problem)
+{
+    if (!m_worlds.empty())
+        m_worlds.back()->keychain->refuseNextJob(platform::KeychainOutcome::Result::cancelled, problem);
+}
+
+QVariantMap ChatTestBackend::storedChannel() const
+{
+    if (m_worlds.empty())
+        return {};
+    const ProviderStore reread(m_worlds.back()->keychain, m_worlds.back()->folder);
+    const Provider channel = *reread.current();
+    return {{QStringLiteral("name"), channel.name},
+            {QStringLiteral("baseURL"), channel.baseURL},
+            {QStringLiteral("model"), channel.model}};
+}
+
+void ChatTestBackend::editChannelModel(const QString &model)
+{
+    if (m_worlds.empty())
+        return;
+    ProviderStore &providers = m_worlds.back()->providers;
+    Provider channel = *providers.current();
+    channel.model = model;
+    providers.update(channel);
 }
 
 void ChatTestBackend::setKeychainUnavailable(const QString &reason)

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 #include <vector>
@@ -31,7 +32,7 @@ public:
     explicit ChatTestBackend(QObject *parent = nullptr);
     ~ChatTestBackend() override;
 
-    // A bootstrapped model whose current conversation holds `messages`
+    // A bootstrapped model, its keys known, whose current conversation holds `messages`
     // (maps of role, text and optionally attachments: a list of "image",
     // "file" or "missingImage") in the given mode. With `withKey` false no
     // key is stored.
@@ -64,6 +65,17 @@ public:
     Q_INVOKABLE QString appFolder() const;
     // The latest model's keychain stops keeping keys ("" for no known reason).
     Q_INVOKABLE void setKeychainUnavailable(const QString &reason);
+    // The latest model's keychain: its next job ends as if the person
+    // dismissed the keyring's prompt.
+    Q_INVOKABLE void refuseNextKeychainJob(const QString &problem);
+
+    // The latest model's current channel: a key stored for it as the channel
+    // screen stores one, its fields as "providers.json" holds them (name,
+    // baseURL, model), and a change of its model made on the channel screen.
+    // The key is known when storeChannelKey returns.
+    Q_INVOKABLE void storeChannelKey(const QString &key);
+    Q_INVOKABLE QVariantMap storedChannel() const;
+    Q_INVOKABLE void editChannelModel(const QString &model);
 
 protected:
     // The fake model service every model of this backend talks to.

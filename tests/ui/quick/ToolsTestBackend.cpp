@@ -61,6 +61,7 @@ QObject *ToolsTestBackend::newModel(const QVariantMap &options)
     }
     if (!options.value(QStringLiteral("empty")).toBool())
         world->model.bootstrap();
+    world->settleKeys();
 
     QObject *model = &world->model;
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
@@ -73,13 +74,23 @@ QString ToolsTestBackend::storedKey(const QString &providerId) const
     const auto id = platform::parseUuidText(providerId);
     if (m_worlds.empty() || !id)
         return QStringLiteral("<none>");
-    return m_worlds.back()->providers.keychain()->key(*id).value_or(QStringLiteral("<none>"));
+    return m_worlds.back()
+        ->keychain->item(ProviderKeychain::account(*id))
+        .value_or(QStringLiteral("<none>"));
 }
 
 void ToolsTestBackend::storeKey(const QString &providerId, const QString &key)
 {
+    if (m_worlds.empty())
+        return;
+    m_worlds.back()->providers.keychain()->setKey(key, providerId);
+    m_worlds.back()->settleKeys();
+}
+
+void ToolsTestBackend::refuseNextKeychainJob(const QString &problem)
+{
     if (!m_worlds.empty())
-        m_worlds.back()->providers.keychain()->setKey(key, providerId);
+        m_worlds.back()->keychain->refuseNextJob(platform::KeychainOutcome::Result::cancelled, problem);
 }
 
 QVariantList ToolsTestBackend::storedChannels() const

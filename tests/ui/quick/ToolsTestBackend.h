@@ -35,9 +35,13 @@ public:
     //   legacyKey: the settings' key
     Q_INVOKABLE QObject *newModel(const QVariantMap &options = {});
 
-    // The latest model's channel key as stored, or "<none>".
+    // The latest model's channel key as the keychain holds it, or "<none>".
     Q_INVOKABLE QString storedKey(const QString &providerId) const;
+    // Returns once the key is stored and known.
     Q_INVOKABLE void storeKey(const QString &providerId, const QString &key);
+    // The latest model's keychain: its next job ends as if the person
+    // dismissed the keyring's prompt.
+    Q_INVOKABLE void refuseNextKeychainJob(const QString &problem);
     // The latest model's channels as stored: [{ id, name, baseURL, model, kind }].
     Q_INVOKABLE QVariantList storedChannels() const;
     Q_INVOKABLE QString currentChannelId() const;

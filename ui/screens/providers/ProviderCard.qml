@@ -6,7 +6,9 @@ import Korva
 // One channel, editable: its name, address, model and kind, saved together;
 // the current badge or the control that makes it current; its key, shown
 // only masked; and, where allowed, its removal. The fields start from the
-// stored channel and start over whenever the stored channel changes.
+// stored channel and start over whenever the stored channel changes. A typed
+// key leaves its field once it is stored; one the keyring did not take stays,
+// and the card says why.
 Rectangle {
     id: card
 
@@ -31,6 +33,9 @@ Rectangle {
     property alias keyInput: keyField.text
     property string keyMask: "未配置"
     property bool hasStoredKey: false
+    property string keyProblem: ""
+    // What the key field held when it was last sent to the keychain.
+    property string storingKey: ""
 
     signal save(string name, string baseURL, string model, string kind)
     signal select()
@@ -53,10 +58,12 @@ Rectangle {
         if (!keychain || providerId === "") {
             keyMask = "未配置"
             hasStoredKey = false
+            keyProblem = ""
             return
         }
         keyMask = keychain.maskedKey(providerId)
         hasStoredKey = keychain.hasKey(providerId)
+        keyProblem = keychain.writeProblem(providerId)
     }
 
     // An emptied name keeps the stored one, and the field shows it again.
@@ -68,20 +75,26 @@ Rectangle {
     }
 
     function storeKey() {
+        storingKey = keyField.text
         keychain.setKey(keyField.text, providerId)
-        keyField.text = ""
-        refreshKey()
     }
 
     function clearKey() {
+        storingKey = ""
         keychain.removeKey(providerId)
-        keyMask = "未配置"
-        hasStoredKey = false
     }
 
     function takeLegacyKey() {
-        if (adoptLegacyKey())
-            refreshKey()
+        adoptLegacyKey()
+    }
+
+    Connections {
+        target: card.keychain
+        function onKeysChanged() { card.refreshKey() }
+        function onKeyWritten(idText, stored) {
+            if (stored && idText === card.providerId && keyField.text === card.storingKey)
+                keyField.text = ""
+        }
     }
 
     Component.onCompleted: takeRecord()
@@ -199,6 +212,16 @@ Rectangle {
                 font.pointSize: Theme.pt(11.5)
                 font.family: Theme.monoFontFamily
             }
+        }
+
+        Text {
+            objectName: "keyProblem"
+            Layout.fillWidth: true
+            visible: card.keyProblem !== ""
+            text: card.keyProblem
+            color: Theme.danger
+            font.pointSize: Theme.pt(11.5)
+            wrapMode: Text.Wrap
         }
 
         RowLayout {

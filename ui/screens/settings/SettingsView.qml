@@ -5,22 +5,27 @@ import Korva
 
 // The settings tab: the channel requests go to, the default key, the
 // sampling settings and a note about the app. The channel fields change the
-// settings as they are typed and save on return; the slider and the stepper
-// save on every change.
+// settings as they are typed and save on return (the current channel takes
+// them too); the slider and the stepper save on every change. The key line
+// shows the key requests carry and where it comes from; a typed key leaves
+// its field once it is stored.
 Rectangle {
     id: root
 
     required property AppModel model
     property string title: "设置"
     property string keyInput: ""
+    // What the key field held when it was last sent to the keychain.
+    property string savingKey: ""
     property string testResult: ""
     // Tests under way; a second press starts another, the last to finish
     // leaves its message.
     property int testsRunning: 0
     readonly property bool testing: testsRunning > 0
 
-    // The keychain's trouble in one line, "" while keys can be kept.
-    readonly property string keychainProblem: model.keychainAvailable ? ""
+    // The keychain's trouble in one line, "" while keys can be kept and the
+    // last change of the key went through.
+    readonly property string keychainProblem: model.keychainAvailable ? model.keyWriteProblem
         : "系统钥匙环不可用，Key 无法保存" + (model.keychainReason !== "" ? "：" + model.keychainReason : "")
 
     color: Theme.bg
@@ -32,11 +37,12 @@ Rectangle {
     }
 
     function saveKey() {
+        savingKey = keyInput
         model.setAPIKey(keyInput)
-        keyInput = ""
     }
 
     function clearKey() {
+        savingKey = ""
         model.setAPIKey("")
     }
 
@@ -60,6 +66,10 @@ Rectangle {
         function onConnectionTested(text) {
             root.testsRunning = Math.max(0, root.testsRunning - 1)
             root.testResult = text
+        }
+        function onApiKeyWritten(stored) {
+            if (stored && root.keyInput === root.savingKey)
+                root.keyInput = ""
         }
     }
 
@@ -145,7 +155,7 @@ Rectangle {
                 Text {
                     objectName: "maskedKey"
                     Layout.fillWidth: true
-                    text: "当前：" + root.model.apiKeyMasked
+                    text: "当前：" + root.model.requestKeyText
                     color: Theme.dim
                     font.pixelSize: 13
                     wrapMode: Text.Wrap

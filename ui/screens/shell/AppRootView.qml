@@ -7,9 +7,8 @@ Rectangle {
     id: root
 
     property bool bootstrapped: false
-    // Set once loading has been asked for. Loading may wait for the keychain
-    // in a nested event loop, where the triggers below fire again: without
-    // this they would start the load over and over, one inside the other.
+    // Set once loading has been asked for: both triggers below may fire
+    // before it has run, and it runs once.
     property bool bootstrapStarted: false
     readonly property alias model: appModel
 

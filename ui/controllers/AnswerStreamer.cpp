@@ -1,0 +1,145 @@
+#include "AnswerStreamer.h"
+
+#include "RequestKey.h"
+
+#include "client/ApiClient.h"
+#include "usage/UsageStore.h"
+
+#include <QDateTime>
+
+namespace korva {
+
+// One answer on its way: what it was asked with, the message its pieces go
+// into, and the request that brings them once the key is known. It owns the
+// request; waits on the key end with it.
+class AnswerStreamer::Answer : public QObject
+{
+public:
+    using QObject::QObject;
+
+    AnswerRequest request;
+    QUuid messageId;
+    qsizetype rowHint = 0; // where the conversation was last seen
+    ChatCall *call = nullptr;
+    bool ended = false;
+};
+
+AnswerStreamer::AnswerStreamer(AnswerTarget &target, RequestKey &key,
+                               QNetworkAccessManager &network, UsageStore *usage, QObject *parent)
+    : QObject(parent), m_target(target), m_key(key), m_network(network), m_usage(usage)
+{
+}
+
+AnswerStreamer::~AnswerStreamer()
+{
+    // Deleting an unfinished call abandons it without finished().
+    qDeleteAll(std::exchange(m_answers, {}));
+}
+
+void AnswerStreamer::start(AnswerRequest request)
+{
+    const Message placeholder(QUuid::createUuid(), Role::assistant, QString(),
+                              QDateTime::currentDateTimeUtc(), std::nullopt, {});
+    m_target.appendMessage(request.row, placeholder);
+    auto *answer = new Answer(this);
+    answer->rowHint = request.row;
+    answer->messageId = placeholder.id;
+    answer->request = std::move(request);
+    m_answers.append(answer);
+    m_newest = answer;
+    setStreaming(true);
+    // Saved now as well, so the question survives a crash during the answer.
+    m_target.saveConversations();
+    m_key.whenKnown(answer, [this, answer](const QString &key) { ask(*answer, key); });
+}
+
+void AnswerStreamer::ask(Answer &answer, const QString &key)
+{
+    if (answer.ended)
+        return;
+    if (key.isEmpty()) {
+        end(answer, false, ApiError::noKey().description());
+        return;
+    }
+    ApiClient client(answer.request.settings, key, m_network);
+    client.setSystemOverride(answer.request.systemPrompt);
+    answer.call = client.stream(answer.request.history, answer.request.mode,
+                                [this, &answer](const QString &piece) { pieceArrived(answer, piece); });
+    answer.call->setParent(&answer);
+    connect(answer.call, &ApiCall::finished, this, [this, &answer] { callEnded(answer); });
+}
+
+void AnswerStreamer::stop()
+{
+    if (m_newest) {
+        if (m_newest->call)
+            m_newest->call->cancel();
+        else
+            end(*m_newest, false, ClientError::cancelled().description());
+    }
+    setStreaming(false);
+}
+
+AnswerTarget::Place AnswerStreamer::placeOf(Answer &answer) const
+{
+    const AnswerTarget::Place place =
+        m_target.find(answer.request.sessionId, answer.messageId, answer.rowHint);
+    if (place.found())
+        answer.rowHint = place.row;
+    return place;
+}
+
+void AnswerStreamer::pieceArrived(Answer &answer, const QString &piece)
+{
+    const AnswerTarget::Place place = placeOf(answer);
+    if (place.found())
+        m_target.appendText(place, piece);
+}
+
+void AnswerStreamer::callEnded(Answer &answer)
+{
+    const ChatCall &call = *answer.call;
+    if (call.succeeded())
+        end(answer, true, call.answer());
+    else
+        end(answer, false, call.error() ? call.error()->description() : QString());
+}
+
+void AnswerStreamer::end(Answer &answer, bool succeeded, const QString &text)
+{
+    answer.ended = true;
+    if (succeeded) {
+        // The text in the conversation is the one built from the pieces; the
+        // whole answer goes to the ledger only.
+        if (m_usage) {
+            const AppSettings &settings = answer.request.settings;
+            m_usage->record(answer.request.sessionId, settings.provider.model, settings.provider.name,
+                            answer.request.history, text, QDateTime::currentDateTimeUtc());
+        }
+        emit this->succeeded();
+    } else {
+        emit failed(text);
+        const AnswerTarget::Place place = placeOf(answer);
+        if (place.found() && m_target.messageAt(place).text.isEmpty())
+            m_target.removeMessage(place);
+    }
+    // An older answer that ends while a newer one streams leaves the state
+    // to the newer one.
+    if (&answer == m_newest) {
+        m_newest = nullptr;
+        setStreaming(false);
+    }
+    m_target.saveConversations();
+    m_answers.removeOne(&answer);
+    answer.deleteLater();
+}
+
+void AnswerStreamer::setStreaming(bool streaming)
+{
+    if (streaming == m_isStreaming)
+        return;
+    m_isStreaming = streaming;
+    emit isStreamingChanged();
+}
+
+} // namespace korva

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "AnswerTarget.h"
+
+#include "records/AppSettings.h"
+#include "records/Message.h"
+#include "records/WritingMode.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+class QNetworkAccessManager;
+
+namespace korva {
+
+class ChatCall;
+class RequestKey;
+class UsageStore;
+
+// What one answer is asked with, fixed when it is asked for.
+struct AnswerRequest
+{
+    qsizetype row = -1; // the conversation the answer goes into
+    QUuid sessionId;
+    QList<Message> history; // as sent, ending with the question
+    WritingMode mode = WritingMode::normal;
+    AppSettings settings;
+    QString systemPrompt;
+};
+
+// Streams answers into their conversations. Each answer is an empty assistant
+// message at first, asked for once the request key is known, and filled piece
+// by piece. At its end a success is recorded in the usage ledger; a failure
+// gives its error text and removes the message when nothing arrived. The
+// conversations are saved when an answer starts and when it ends, never
+// piece by piece. Answers may overlap: each fills its own message; the newest
+// is the one stop() cancels, and its end ends the streaming state.
+class AnswerStreamer : public QObject
+{
+    Q_OBJECT
+
+public:
+    AnswerStreamer(AnswerTarget &target, RequestKey &key, QNetworkAccessManager &network,
+                   UsageStore *usage, QObject *parent = nullptr);
+    // Unfinished answers are abandoned without reporting back.
+    ~AnswerStreamer() override;
+
+    // Adds the empty answer and asks for it.
+    void start(AnswerRequest request);
+    // Cancels the newest answer; what has arrived stays.
+    void stop();
+    bool isStreaming() const { return m_isStreaming; }
+
+signals:
+    void isStreamingChanged();
+    void succeeded();
+    void failed(const QString &errorText);
+
+private:
+    class Answer;
+
+    void ask(Answer &answer, const QString &key);
+    // Every piece of every answer comes through here.
+    void pieceArrived(Answer &answer, const QString &piece);
+    void callEnded(Answer &answer);
+    // Every answer ends here, once, with the whole answer on success, else
+    // the error text.
+    void end(Answer &answer, bool succeeded, const QString &text);
+    AnswerTarget::Place placeOf(Answer &answer) const;
+    void setStreaming(bool streaming);
+
+    AnswerTarget &m_target;
+    RequestKey &m_key;
+    QNetworkAccessManager &m_network;
+    UsageStore *m_usage;
+    QList<Answer *> m_answers;
+    Answer *m_newest = nullptr;
+    bool m_isStreaming = false;
+};
+
+} // namespace korva
