@@ -50,7 +50,8 @@ QList<Session> changingSessionList(quint64 n)
         const int messageCount = random.bounded(6);
         for (int m = 0; m < messageCount; ++m) {
             messages.append(Message(uuidFrom(random), m % 2 == 0 ? Role::user : Role::assistant,
-                                    textFrom(random, random.bounded(400)), instantFrom(random),
+                                    // Never empty: a load drops an empty trailing answer.
+                                    textFrom(random, 1 + random.bounded(399)), instantFrom(random),
                                     random.bounded(3) == 0 ? std::optional<QString>(textFrom(random, 30))
                                                            : std::nullopt,
                                     {}));
