@@ -1,5 +1,7 @@
 #include "prompts/WorldbookEntry.h"
 
+#include "platform/UuidText.h"
+
 namespace korva {
 
 QStringList WorldbookEntry::parseKeys(const QString &text)
@@ -67,6 +69,11 @@ bool WorldbookEntry::comesBefore(const WorldbookEntry &a, const WorldbookEntry &
     if (a.order != b.order)
         return a.order < b.order;
     return a.createdAt < b.createdAt;
+}
+
+QString WorldbookEntry::idText() const
+{
+    return platform::uuidText(id);
 }
 
 } // namespace korva

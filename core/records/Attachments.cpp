@@ -169,6 +169,11 @@ QString Attachments::path(const Attachment &attachment) const
     return m_folder + QLatin1Char('/') + attachment.relativePath;
 }
 
+QUrl Attachments::folderUrl() const
+{
+    return QUrl::fromLocalFile(m_folder + QLatin1Char('/'));
+}
+
 QUrl Attachments::url(const Attachment &attachment) const
 {
     return QUrl::fromLocalFile(path(attachment));

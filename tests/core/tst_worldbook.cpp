@@ -1,7 +1,6 @@
 #include "StoredFileReading.h"
 #include "TestMain.h"
 
-#include "prompts/WorldbookListModel.h"
 #include "prompts/WorldbookStore.h"
 
 #include <QAbstractItemModelTester>
@@ -362,21 +361,24 @@ private slots:
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
         QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        const int content = model->roleNames().key("content");
 
         store.setOrder(10, a.id);
         QCOMPARE(moved.size(), 1);
+        // A new entry goes straight to its place.
         store.add(entry({"丁"}, QStringLiteral("丁"), 0));
         QCOMPARE(inserted.size(), 1);
-        QCOMPARE(moved.size(), 2);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(moved.size(), 1);
         auto column = [&] {
             QStringList list;
             for (int row = 0; row < model->rowCount(); ++row)
-                list.append(model->index(row, 0).data(WorldbookListModel::ContentRole).toString());
+                list.append(model->index(row, 0).data(content).toString());
             return list;
         };
         QCOMPARE(column(), (QStringList{"丁", "乙", "丙", "甲"}));
         store.setOrder(2, c.id); // equal order to 乙 but created later: stays
-        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved.size(), 1);
         QCOMPARE(layout.size(), 0);
         QCOMPARE(reset.size(), 0);
     }
@@ -404,7 +406,51 @@ private slots:
         store.add(entry({}, QStringLiteral("5"), 5));
         QCOMPARE(layout.size(), 1);
         QCOMPARE(four.row(), 3);
-        QCOMPARE(four.data(WorldbookListModel::ContentRole).toString(), QStringLiteral("4"));
+        QCOMPARE(four.data(model->roleNames().key("content")).toString(), QStringLiteral("4"));
+    }
+
+    void importedEntriesFollowTheLargestOrderWithOneSave()
+    {
+        QTemporaryDir dir;
+        WorldbookStore store(dir.path());
+        QCOMPARE(store.nextOrder(), 1);
+        store.add(entry({"甲"}, QStringLiteral("甲"), 7));
+        store.add(entry({"乙"}, QStringLiteral("乙"), 2));
+        QCOMPARE(store.nextOrder(), 8);
+
+        QSignalSpy changed(&store, &WorldbookStore::changed);
+        QSignalSpy inserted(store.model(), &QAbstractItemModel::rowsInserted);
+        const qint64 next = store.nextOrder();
+        store.addAll({entry({"丙"}, QStringLiteral("丙"), next), entry({}, QString(), next + 1),
+                      entry({"丁"}, QStringLiteral("丁"), next + 1)});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(inserted.size(), 1); // the run of accepted entries, blank one left out
+        QStringList contents;
+        const QList<WorldbookEntry> reread = WorldbookStore(dir.path()).entries();
+        for (const WorldbookEntry &stored : reread)
+            contents << stored.content;
+        QCOMPARE(contents, (QStringList{"乙", "甲", "丙", "丁"}));
+    }
+
+    void removedEntryComesBackAtItsRow()
+    {
+        QTemporaryDir dir;
+        WorldbookStore store(dir.path());
+        for (int order : {1, 2, 3})
+            store.add(entry({}, QString::number(order), order));
+        const WorldbookEntry middle = store.entries().at(1);
+        store.remove(middle.id);
+        QAbstractItemModel *model = store.model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+
+        store.restore(middle, 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 1);
+        QCOMPARE(moved.size(), 0);
+        QCOMPARE(store.entries().at(1), middle); // as it was, not stamped again
+        QCOMPARE(WorldbookStore(dir.path()).entries().at(1).id, middle.id);
     }
 };
 

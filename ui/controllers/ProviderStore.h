@@ -5,7 +5,8 @@
 
 #include "platform/Keychain.h"
 #include "platform/SerialWriter.h"
-#include "prompts/ListStore.h"
+#include "lists/ListStore.h"
+#include "lists/RecordListModel.h"
 #include "records/AppSettings.h"
 #include "records/Provider.h"
 
@@ -26,7 +27,8 @@ namespace korva {
 // file gives the built-in DeepSeek channel, which is written at once (a
 // damaged file is kept aside first). Every change is on disk when the
 // operation returns; write failures leave the file as it was and keep the
-// change in memory.
+// change in memory. Its list model has the role "isCurrent" besides the
+// channels' own.
 class ProviderStore : public ListStore
 {
     Q_OBJECT
@@ -49,14 +51,15 @@ public:
 
     static QString fileName() { return QStringLiteral("providers.json"); }
 
-    const QList<Provider> &providers() const { return m_providers; }
-    int count() const override { return int(m_providers.size()); }
+    const QList<Provider> &providers() const { return m_rows->records(); }
+    int count() const override { return int(providers().size()); }
+    qsizetype indexOf(const QUuid &id) const override { return m_rows->indexOf(id); }
     const std::optional<QUuid> &currentID() const { return m_currentID; }
     const QString &folder() const { return m_folder; }
     ProviderKeychain *keychain() { return &m_keychain; }
 
-    // A list model that follows the channels row by row, owned by the store.
-    QAbstractListModel *model();
+    // A list model that holds the channels, owned by the store.
+    QAbstractListModel *model() const { return m_rows; }
 
     // Reads the file again, replacing the list and the current id.
     Q_INVOKABLE void reload();
@@ -78,7 +81,7 @@ public:
     void update(const Provider &provider);
     // Deletes the channel and its key; the last channel is never removed. A
     // removed current channel passes the part to the first remaining one.
-    void remove(const QUuid &id);
+    void remove(const QUuid &id) override;
     // Copies the default key (account "api-key") into the channel's key.
     // False, and nothing stored, when there is no default key.
     bool adoptLegacyKey(const QUuid &id);
@@ -99,22 +102,20 @@ public:
     QString currentIdText() const;
 
 signals:
-    void providersChanged();
     void currentIDChanged();
 
 private:
     void load();
     void save();
     void setCurrentID(const std::optional<QUuid> &id);
-    qsizetype indexOf(const QUuid &id) const;
     std::optional<QString> legacyKey() const;
 
     QString m_folder;
     ProviderKeychain m_keychain;
     platform::SerialWriter m_ioQueue{QStringLiteral("korva.providers")};
-    QList<Provider> m_providers;
+    RecordListModel<Provider> *m_rows;
+    int m_isCurrentRole;
     std::optional<QUuid> m_currentID;
-    QAbstractListModel *m_model = nullptr;
 };
 
 } // namespace korva
