@@ -23,7 +23,8 @@ struct WorldbookEntry
     Q_PROPERTY(QString title READ title STORED false)
     Q_PROPERTY(QString content MEMBER content)
     Q_PROPERTY(bool enabled MEMBER enabled)
-    Q_PROPERTY(qint64 order MEMBER order)
+    // A number as QML has them (a double, whole up to 2^53).
+    Q_PROPERTY(double order READ orderNumber WRITE setOrderNumber)
     Q_PROPERTY(bool isAlways READ isAlways STORED false)
     Q_PROPERTY(bool isBlank READ isBlank STORED false)
     Q_PROPERTY(QDateTime createdAt MEMBER createdAt)
@@ -66,6 +67,9 @@ public:
     static bool comesBefore(const WorldbookEntry &a, const WorldbookEntry &b);
 
     QString idText() const;
+    double orderNumber() const { return double(order); }
+    // Rounded toward zero, held within qint64; not-a-number changes nothing.
+    void setOrderNumber(double number);
 
     // "worldbook.json" holds each entry as an object of these keys.
     static constexpr auto jsonFields()

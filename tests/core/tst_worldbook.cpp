@@ -10,6 +10,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <limits>
+
 using namespace korva;
 using namespace korva::testing;
 
@@ -76,6 +79,27 @@ private slots:
         QVERIFY(always.isBlank());
         QVERIFY(always.isAlways());
         QCOMPARE(always.title(), QStringLiteral("常驻条目"));
+    }
+
+    // The editor sets the order as a QML number.
+    void orderFromANumberStaysAWholeQint64_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<qint64>("order");
+        QTest::newRow("whole") << 8.0 << qint64(8);
+        QTest::newRow("fraction toward zero") << -2.7 << qint64(-2);
+        QTest::newRow("too large") << 1e30 << std::numeric_limits<qint64>::max();
+        QTest::newRow("too small") << -1e30 << std::numeric_limits<qint64>::min();
+        QTest::newRow("not a number") << std::nan("") << qint64(5);
+    }
+    void orderFromANumberStaysAWholeQint64()
+    {
+        QFETCH(double, number);
+        QFETCH(qint64, order);
+        WorldbookEntry e = entry({}, QStringLiteral("内容"), 5);
+        e.setOrderNumber(number);
+        QCOMPARE(e.order, order);
+        QCOMPARE(e.orderNumber(), double(order));
     }
 
     void hitTest_data()
