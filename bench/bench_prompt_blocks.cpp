@@ -5,10 +5,9 @@
 // with the entries. The memory and persona blocks are measured alongside.
 #include "BenchFigure.h"
 
-#include "prompts/MemoryJson.h"
+#include "lists/RecordJson.h"
 #include "prompts/MemoryStore.h"
 #include "prompts/PersonaCard.h"
-#include "prompts/WorldbookJson.h"
 #include "prompts/WorldbookStore.h"
 
 #include <QDir>
@@ -83,7 +82,7 @@ void BM_WorldbookPrompt(benchmark::State &state)
     const int count = int(state.range(0));
     QTemporaryDir dir;
     writeFile(QDir(dir.path()).filePath(QStringLiteral("worldbook.json")),
-              worldbookEntriesToJson(entries(count)));
+              recordsToJson(entries(count)));
     const WorldbookStore store(dir.path());
     if (store.entries().size() != count)
         std::abort();
@@ -114,7 +113,7 @@ void BM_MemorySystemPrompt(benchmark::State &state)
                                 kStart.addSecs(200 - i), kStart});
     }
     QTemporaryDir dir;
-    writeFile(QDir(dir.path()).filePath(QStringLiteral("memory.json")), memoryItemsToJson(items));
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("memory.json")), recordsToJson(items));
     const MemoryStore store(dir.path());
     for (auto _ : state) {
         const QString prompt = store.systemPrompt(QStringLiteral("你是一个中文写作助手。"));

@@ -5,7 +5,7 @@
 #include "BenchFigure.h"
 
 #include "records/Message.h"
-#include "usage/UsageJson.h"
+#include "lists/RecordJson.h"
 #include "usage/UsageStore.h"
 
 #include <QDir>
@@ -50,7 +50,7 @@ struct Fixture
     explicit Fixture(int count)
     {
         QFile file(QDir(dir.path()).filePath(QStringLiteral("usage.json")));
-        const QByteArray bytes = usageRecordsToJson(records(count));
+        const QByteArray bytes = recordsToJson(records(count));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             std::abort();
         file.close();

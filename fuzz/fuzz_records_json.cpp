@@ -4,11 +4,12 @@
 // chooses the file kind.
 #include "FuzzCheck.h"
 
-#include "prompts/MemoryJson.h"
+#include "lists/RecordJson.h"
+#include "prompts/MemoryItem.h"
 #include "prompts/PersonaJson.h"
-#include "prompts/WorldbookJson.h"
+#include "prompts/WorldbookEntry.h"
 #include "records/RecordsJson.h"
-#include "usage/UsageJson.h"
+#include "usage/UsageRecord.h"
 
 #include <QByteArray>
 
@@ -48,16 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         roundTrip(text, appSettingsFromJson, [](const AppSettings &v) { return appSettingsToJson(v); });
         break;
     case 2:
-        roundTrip(text, memoryItemsFromJson, memoryItemsToJson);
+        roundTrip(text, recordsFromJson<MemoryItem>, recordsToJson<MemoryItem>);
         break;
     case 3:
         roundTrip(text, personaFileFromJson, personaFileToJson);
         break;
     case 4:
-        roundTrip(text, worldbookEntriesFromJson, worldbookEntriesToJson);
+        roundTrip(text, recordsFromJson<WorldbookEntry>, recordsToJson<WorldbookEntry>);
         break;
     case 5:
-        roundTrip(text, usageRecordsFromJson, usageRecordsToJson);
+        roundTrip(text, recordsFromJson<UsageRecord>, recordsToJson<UsageRecord>);
         break;
     }
     return 0;

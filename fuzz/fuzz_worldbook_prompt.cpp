@@ -4,7 +4,8 @@
 #include "FuzzCheck.h"
 
 #include "platform/Graphemes.h"
-#include "prompts/WorldbookJson.h"
+#include "lists/RecordJson.h"
+#include "prompts/WorldbookEntry.h"
 #include "prompts/WorldbookPrompt.h"
 
 #include <QByteArray>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     QList<WorldbookEntry> entries;
     try {
-        entries = worldbookEntriesFromJson(input.left(cut));
+        entries = recordsFromJson<WorldbookEntry>(input.left(cut));
     } catch (const std::exception &) {
         return 0;
     }

@@ -1,5 +1,7 @@
 #include "prompts/MemoryItem.h"
 
+#include "platform/UuidText.h"
+
 namespace korva {
 
 bool MemoryItem::isBlank() const
@@ -16,6 +18,26 @@ QString MemoryItem::line() const
     if (!trimmedTitle.isEmpty())
         return trimmedTitle;
     return trimmedContent;
+}
+
+QString MemoryItem::idText() const
+{
+    return platform::uuidText(id);
+}
+
+QString MemoryItem::kindText() const
+{
+    return rawValue(kind);
+}
+
+void MemoryItem::setKindText(const QString &raw)
+{
+    kind = fromRawValue<MemoryKind>(raw).value_or(kind);
+}
+
+QString MemoryItem::kindLabel() const
+{
+    return label(kind);
 }
 
 } // namespace korva

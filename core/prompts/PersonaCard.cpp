@@ -1,5 +1,7 @@
 #include "prompts/PersonaCard.h"
 
+#include "platform/UuidText.h"
+
 #include <array>
 
 namespace korva {
@@ -86,6 +88,11 @@ QString PersonaCard::render(const QList<PersonaSection> &sections, const QString
         return {};
     return QStringLiteral("[人设卡：") + displayName() + QStringLiteral("]\n")
            + pieces.join(u'\n');
+}
+
+QString PersonaCard::idText() const
+{
+    return platform::uuidText(id);
 }
 
 } // namespace korva

@@ -1,58 +1,10 @@
 #include "prompts/PersonaJson.h"
 
-#include "platform/json/JsonDocument.h"
-#include "platform/json/JsonError.h"
-#include "platform/json/JsonWriter.h"
+#include "lists/RecordJson.h"
 
 namespace korva {
 
 namespace {
-
-void encodeCard(json::Writer &out, const PersonaCard &card)
-{
-    out.beginObject();
-    out.key("createdAt");
-    out.dateTime(card.createdAt);
-    out.key("examples");
-    out.string(card.examples);
-    out.key("greeting");
-    out.string(card.greeting);
-    out.key("id");
-    out.uuid(card.id);
-    out.key("name");
-    out.string(card.name);
-    out.key("neverSay");
-    out.string(card.neverSay);
-    out.key("personality");
-    out.string(card.personality);
-    out.key("scene");
-    out.string(card.scene);
-    out.key("self");
-    out.string(card.selfIntro);
-    out.key("speechHabits");
-    out.string(card.speechHabits);
-    out.key("updatedAt");
-    out.dateTime(card.updatedAt);
-    out.endObject();
-}
-
-PersonaCard decodeCard(const json::Value &value)
-{
-    const json::Object object = value.toObject();
-    return PersonaCard{
-        .id = object.at("id").toUuid(),
-        .name = object.at("name").toString(),
-        .scene = object.at("scene").toString(),
-        .selfIntro = object.at("self").toString(),
-        .personality = object.at("personality").toString(),
-        .speechHabits = object.at("speechHabits").toString(),
-        .neverSay = object.at("neverSay").toString(),
-        .greeting = object.at("greeting").toString(),
-        .examples = object.at("examples").toString(),
-        .createdAt = object.at("createdAt").toDateTime(),
-        .updatedAt = object.at("updatedAt").toDateTime(),
-    };
-}
 
 PersonaSection decodeSection(const json::Value &value)
 {
@@ -72,7 +24,7 @@ QByteArray personaFileToJson(const PersonaFile &file)
     out.key("cards");
     out.beginArray();
     for (const PersonaCard &card : file.cards)
-        encodeCard(out, card);
+        writeRecord(out, card);
     out.endArray();
     out.key("sections");
     out.beginArray();
@@ -93,7 +45,7 @@ PersonaFile personaFileFromJson(const QByteArray &utf8)
     const json::Object root = document.root().toObject();
     PersonaFile file;
     for (const json::Value card : root.at("cards").toArray())
-        file.cards.append(decodeCard(card));
+        file.cards.append(readRecord<PersonaCard>(card));
     for (const json::Value section : root.at("sections").toArray())
         file.sections.append(decodeSection(section));
     if (const std::optional<json::Value> selected = root.find("selectedID");

@@ -2,7 +2,6 @@
 
 #include "platform/UuidText.h"
 #include "prompts/PersonaJson.h"
-#include "prompts/PersonaListModel.h"
 #include "prompts/PromptBlocks.h"
 
 #include <algorithm>
@@ -10,40 +9,26 @@
 namespace korva {
 
 PersonaStore::PersonaStore(const std::optional<QString> &folder, QObject *parent)
-    : ListStore(parent)
-    , m_file(folder, QStringLiteral("persona.json"), QStringLiteral("korva.persona"))
+    : RecordStore(folder, QStringLiteral("persona.json"), QStringLiteral("korva.persona"), nullptr,
+                  parent)
     , m_enabledSections(defaultPersonaSections())
 {
-    const std::optional<PersonaFile> stored = m_file.load(personaFileFromJson);
+    m_selectedRole = rows().addRole("selected", [this](const PersonaCard &card) {
+        return m_selectedID == card.id;
+    });
+    const std::optional<PersonaFile> stored = loadFile(personaFileFromJson);
     if (!stored)
         return;
-    m_cards = stored->cards;
+    startWith(stored->cards);
     if (stored->selectedID && contains(*stored->selectedID))
         m_selectedID = stored->selectedID;
     if (!stored->sections.isEmpty())
         m_enabledSections = stored->sections;
 }
 
-QAbstractListModel *PersonaStore::model()
-{
-    if (!m_model)
-        m_model = new PersonaListModel(this, this);
-    return m_model;
-}
-
-bool PersonaStore::contains(const QUuid &id) const
-{
-    return indexOf(id) >= 0;
-}
-
 std::optional<PersonaCard> PersonaStore::card(const std::optional<QUuid> &id) const
 {
-    if (!id)
-        return std::nullopt;
-    const qsizetype row = indexOf(*id);
-    if (row < 0)
-        return std::nullopt;
-    return m_cards.at(row);
+    return id ? find(*id) : std::nullopt;
 }
 
 std::optional<PersonaCard> PersonaStore::selectedCard() const
@@ -53,58 +38,12 @@ std::optional<PersonaCard> PersonaStore::selectedCard() const
 
 QUuid PersonaStore::add(const PersonaCard &card)
 {
-    PersonaCard stored = card;
-    stored.updatedAt = QDateTime::currentDateTimeUtc();
-    m_cards.append(stored);
-    emit rowInserted(int(m_cards.size() - 1));
-    emit countChanged();
-    if (!m_selectedID)
-        setSelectedID(stored.id);
-    save();
-    emit cardsChanged();
-    return stored.id;
-}
-
-void PersonaStore::update(const PersonaCard &card)
-{
-    PersonaCard stored = card;
-    stored.updatedAt = QDateTime::currentDateTimeUtc();
-    const qsizetype row = indexOf(card.id);
-    if (row < 0) {
-        m_cards.append(stored);
-        emit rowInserted(int(m_cards.size() - 1));
-        emit countChanged();
-    } else {
-        stored.createdAt = m_cards.at(row).createdAt;
-        m_cards[row] = stored;
-        emit rowChanged(int(row));
-    }
-    if (!m_selectedID)
-        setSelectedID(stored.id);
-    save();
-    emit cardsChanged();
-}
-
-void PersonaStore::remove(const QUuid &id)
-{
-    const int removed = removeRowsWhere(m_cards, [&](const PersonaCard &card) { return card.id == id; });
-    if (m_selectedID == id) {
-        if (m_cards.isEmpty())
-            setSelectedID(std::nullopt);
-        else
-            setSelectedID(m_cards.first().id);
-    }
-    save();
-    if (removed > 0)
-        emit cardsChanged();
+    return *RecordStore::add(card);
 }
 
 void PersonaStore::select(const std::optional<QUuid> &id)
 {
-    if (id && contains(*id))
-        setSelectedID(id);
-    else
-        setSelectedID(std::nullopt);
+    setSelectedID(id && contains(*id) ? id : std::nullopt);
     save();
 }
 
@@ -155,28 +94,37 @@ QStringList PersonaStore::enabledSectionNames() const
     return names;
 }
 
-qsizetype PersonaStore::indexOf(const QUuid &id) const
+std::function<QByteArray()> PersonaStore::snapshot() const
 {
-    for (qsizetype row = 0; row < m_cards.size(); ++row) {
-        if (m_cards.at(row).id == id)
-            return row;
-    }
-    return -1;
+    return [file = PersonaFile{cards(), m_selectedID, m_enabledSections}] {
+        return personaFileToJson(file);
+    };
+}
+
+void PersonaStore::afterStoring(const QUuid &id)
+{
+    if (!m_selectedID)
+        setSelectedID(id);
+}
+
+void PersonaStore::afterRemoving(const QUuid &id)
+{
+    if (m_selectedID != id)
+        return;
+    setSelectedID(cards().isEmpty() ? std::nullopt : std::optional<QUuid>(cards().first().id));
 }
 
 void PersonaStore::setSelectedID(const std::optional<QUuid> &id)
 {
     if (m_selectedID == id)
         return;
+    const std::optional<QUuid> previous = m_selectedID;
     m_selectedID = id;
+    if (previous)
+        rows().announce(*previous, m_selectedRole);
+    if (id)
+        rows().announce(*id, m_selectedRole);
     emit selectedIDChanged();
-}
-
-void PersonaStore::save()
-{
-    m_file.save([file = PersonaFile{m_cards, m_selectedID, m_enabledSections}] {
-        return personaFileToJson(file);
-    });
 }
 
 } // namespace korva

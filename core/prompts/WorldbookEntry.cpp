@@ -1,5 +1,10 @@
 #include "prompts/WorldbookEntry.h"
 
+#include "platform/UuidText.h"
+
+#include <cmath>
+#include <limits>
+
 namespace korva {
 
 QStringList WorldbookEntry::parseKeys(const QString &text)
@@ -67,6 +72,25 @@ bool WorldbookEntry::comesBefore(const WorldbookEntry &a, const WorldbookEntry &
     if (a.order != b.order)
         return a.order < b.order;
     return a.createdAt < b.createdAt;
+}
+
+void WorldbookEntry::setOrderNumber(double number)
+{
+    // 2^63 is the first double past qint64.
+    constexpr double limit = 9223372036854775808.0;
+    if (std::isnan(number))
+        return;
+    if (number >= limit)
+        order = std::numeric_limits<qint64>::max();
+    else if (number < -limit)
+        order = std::numeric_limits<qint64>::min();
+    else
+        order = qint64(number);
+}
+
+QString WorldbookEntry::idText() const
+{
+    return platform::uuidText(id);
 }
 
 } // namespace korva

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "lists/JsonField.h"
+
 #include <QDateTime>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+
+#include <tuple>
 
 namespace korva {
 
@@ -11,6 +16,21 @@ namespace korva {
 // of its keys occurs in the recent text. An entry without keys is always on.
 struct WorldbookEntry
 {
+    Q_GADGET
+    Q_PROPERTY(QString id READ idText)
+    Q_PROPERTY(QStringList keys MEMBER keys)
+    Q_PROPERTY(QString keysText READ keysText WRITE setKeysText STORED false)
+    Q_PROPERTY(QString title READ title STORED false)
+    Q_PROPERTY(QString content MEMBER content)
+    Q_PROPERTY(bool enabled MEMBER enabled)
+    // A number as QML has them (a double, whole up to 2^53).
+    Q_PROPERTY(double order READ orderNumber WRITE setOrderNumber)
+    Q_PROPERTY(bool isAlways READ isAlways STORED false)
+    Q_PROPERTY(bool isBlank READ isBlank STORED false)
+    Q_PROPERTY(QDateTime createdAt MEMBER createdAt)
+    Q_PROPERTY(QDateTime updatedAt MEMBER updatedAt)
+
+public:
     QUuid id;
     QStringList keys;
     QString content;
@@ -45,6 +65,25 @@ struct WorldbookEntry
 
     // Injection order: by order, then by creation time.
     static bool comesBefore(const WorldbookEntry &a, const WorldbookEntry &b);
+
+    QString idText() const;
+    double orderNumber() const { return double(order); }
+    // Rounded toward zero, held within qint64; not-a-number changes nothing.
+    void setOrderNumber(double number);
+
+    // "worldbook.json" holds each entry as an object of these keys.
+    static constexpr auto jsonFields()
+    {
+        return std::tuple{
+            jsonField("content", &WorldbookEntry::content),
+            jsonField("createdAt", &WorldbookEntry::createdAt),
+            jsonField("enabled", &WorldbookEntry::enabled),
+            jsonField("id", &WorldbookEntry::id),
+            jsonField("keys", &WorldbookEntry::keys),
+            jsonField("order", &WorldbookEntry::order),
+            jsonField("updatedAt", &WorldbookEntry::updatedAt),
+        };
+    }
 
     friend bool operator==(const WorldbookEntry &, const WorldbookEntry &) = default;
 };

@@ -1,8 +1,5 @@
 #include "prompts/WorldbookStore.h"
 
-#include "prompts/WorldbookJson.h"
-#include "prompts/WorldbookListModel.h"
-
 #include <QSet>
 
 #include <algorithm>
@@ -10,114 +7,29 @@
 namespace korva {
 
 WorldbookStore::WorldbookStore(const std::optional<QString> &folder, QObject *parent)
-    : ListStore(parent)
-    , m_file(folder, QStringLiteral("worldbook.json"), QStringLiteral("korva.worldbook"))
+    : RecordStore(folder, QStringLiteral("worldbook.json"), QStringLiteral("korva.worldbook"),
+                  WorldbookEntry::comesBefore, parent)
 {
-    m_entries = m_file.load(worldbookEntriesFromJson).value_or(QList<WorldbookEntry>());
-    m_inOrder = std::is_sorted(m_entries.cbegin(), m_entries.cend(), WorldbookEntry::comesBefore);
-}
-
-QAbstractListModel *WorldbookStore::model()
-{
-    if (!m_model)
-        m_model = new WorldbookListModel(this, this);
-    return m_model;
-}
-
-std::optional<WorldbookEntry> WorldbookStore::entry(const QUuid &id) const
-{
-    const qsizetype row = indexOf(id);
-    if (row < 0)
-        return std::nullopt;
-    return m_entries.at(row);
-}
-
-bool WorldbookStore::contains(const QUuid &id) const
-{
-    return indexOf(id) >= 0;
+    startWith(loadRecords().value_or(QList<WorldbookEntry>()));
 }
 
 bool WorldbookStore::isEnabled(const QUuid &id) const
 {
-    const qsizetype row = indexOf(id);
-    return row >= 0 && m_entries.at(row).enabled;
+    const std::optional<WorldbookEntry> found = entry(id);
+    return found && found->enabled;
 }
 
-std::optional<QUuid> WorldbookStore::add(const WorldbookEntry &entry)
+qint64 WorldbookStore::nextOrder() const
 {
-    if (entry.isBlank())
-        return std::nullopt;
-    WorldbookEntry stored = entry;
-    stored.updatedAt = QDateTime::currentDateTimeUtc();
-    m_entries.append(stored);
-    emit rowInserted(int(m_entries.size() - 1));
-    emit countChanged();
-    sortEntries();
-    save();
-    emit entriesChanged();
-    return stored.id;
-}
-
-void WorldbookStore::update(const WorldbookEntry &entry)
-{
-    if (entry.isBlank())
-        return;
-    WorldbookEntry stored = entry;
-    stored.updatedAt = QDateTime::currentDateTimeUtc();
-    const qsizetype row = indexOf(entry.id);
-    if (row < 0) {
-        m_entries.append(stored);
-        emit rowInserted(int(m_entries.size() - 1));
-        emit countChanged();
-    } else {
-        stored.createdAt = m_entries.at(row).createdAt;
-        m_entries[row] = stored;
-        emit rowChanged(int(row));
-    }
-    sortEntries();
-    save();
-    emit entriesChanged();
-}
-
-void WorldbookStore::remove(const QUuid &id)
-{
-    const int removed =
-        removeRowsWhere(m_entries, [&](const WorldbookEntry &entry) { return entry.id == id; });
-    save();
-    if (removed > 0)
-        emit entriesChanged();
-}
-
-void WorldbookStore::setEnabled(bool enabled, const QUuid &id)
-{
-    const qsizetype row = indexOf(id);
-    if (row < 0)
-        return;
-    m_entries[row].enabled = enabled;
-    m_entries[row].updatedAt = QDateTime::currentDateTimeUtc();
-    emit rowChanged(int(row));
-    save();
-    emit entriesChanged();
-}
-
-void WorldbookStore::toggle(const QUuid &id)
-{
-    const qsizetype row = indexOf(id);
-    if (row >= 0)
-        setEnabled(!m_entries.at(row).enabled, id);
+    qint64 largest = 0;
+    for (const WorldbookEntry &stored : entries())
+        largest = std::max(largest, stored.order);
+    return largest + 1;
 }
 
 void WorldbookStore::setOrder(qint64 order, const QUuid &id)
 {
-    const qsizetype row = indexOf(id);
-    if (row < 0)
-        return;
-    m_entries[row].order = order;
-    m_entries[row].updatedAt = QDateTime::currentDateTimeUtc();
-    emit rowChanged(int(row));
-    sortEntries();
-    save();
-    emit entriesChanged();
+    edit(id, [&](WorldbookEntry &entry) { entry.order = order; }, Placement::sorted);
 }
 
 QString WorldbookStore::scanWindow(const QString &text, int scanDepth)
@@ -129,7 +41,7 @@ QList<WorldbookEntry> WorldbookStore::match(const QString &text) const
 {
     const QString lowered = text.toLower();
     QList<WorldbookEntry> hits;
-    for (const WorldbookEntry &entry : m_entries) {
+    for (const WorldbookEntry &entry : entries()) {
         if (entry.enabled && entry.matchesLowerCased(lowered))
             hits.append(entry);
     }
@@ -143,7 +55,7 @@ QString WorldbookStore::prompt(const QString &matching, int scanDepth,
     const QSet<QUuid> forcedIds(forced.cbegin(), forced.cend());
     QSet<QUuid> keptIds;
     QList<WorldbookEntry> kept;
-    for (const WorldbookEntry &entry : m_entries) {
+    for (const WorldbookEntry &entry : entries()) {
         if (!entry.enabled || keptIds.contains(entry.id))
             continue;
         if (forcedIds.contains(entry.id) || entry.matchesLowerCased(window)) {
@@ -151,29 +63,9 @@ QString WorldbookStore::prompt(const QString &matching, int scanDepth,
             kept.append(entry);
         }
     }
-    if (!m_inOrder)
+    if (!inOrder())
         std::stable_sort(kept.begin(), kept.end(), WorldbookEntry::comesBefore);
     return WorldbookPrompt::block(WorldbookPrompt::fitBudget(kept));
-}
-
-qsizetype WorldbookStore::indexOf(const QUuid &id) const
-{
-    for (qsizetype row = 0; row < m_entries.size(); ++row) {
-        if (m_entries.at(row).id == id)
-            return row;
-    }
-    return -1;
-}
-
-void WorldbookStore::sortEntries()
-{
-    sortRows(m_entries, WorldbookEntry::comesBefore);
-    m_inOrder = true;
-}
-
-void WorldbookStore::save()
-{
-    m_file.save([entries = m_entries] { return worldbookEntriesToJson(entries); });
 }
 
 } // namespace korva

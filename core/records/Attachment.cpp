@@ -1,5 +1,6 @@
 #include "records/Attachment.h"
 
+#include "platform/UuidText.h"
 #include "records/ByteCountText.h"
 
 #include <algorithm>
@@ -20,6 +21,16 @@ Attachment::Attachment(QUuid id, AttachmentKind kind, QString fileName, QString 
 QString Attachment::displaySize() const
 {
     return byteCountText(byteSize);
+}
+
+QString Attachment::idText() const
+{
+    return platform::uuidText(id);
+}
+
+QString Attachment::kindText() const
+{
+    return rawValue(kind);
 }
 
 } // namespace korva

@@ -169,6 +169,11 @@ QString Attachments::path(const Attachment &attachment) const
     return m_folder + QLatin1Char('/') + attachment.relativePath;
 }
 
+QUrl Attachments::folderUrl() const
+{
+    return QUrl::fromLocalFile(m_folder + QLatin1Char('/'));
+}
+
 std::optional<QString> Attachments::entryInside(const Attachment &attachment) const
 {
     const QString entry = QDir::cleanPath(path(attachment));

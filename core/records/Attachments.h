@@ -46,6 +46,9 @@ public:
     static Attachments &shared();
 
     const QString &folder() const { return m_folder; }
+    // The app folder as a URL ending in "/": with an attachment's
+    // relativePath after it, the URL of its copy.
+    QUrl folderUrl() const;
     // folder() + "/attachments".
     QString directory() const;
 

@@ -1,5 +1,7 @@
 #include "records/Provider.h"
 
+#include "platform/UuidText.h"
+
 namespace korva {
 
 Provider::Provider(QUuid id, QString name, QString baseURL, ProviderKind kind, QString model,
@@ -22,6 +24,16 @@ Provider Provider::makeDeepSeek()
 {
     return Provider(QUuid::createUuid(), QStringLiteral("DeepSeek 官方"), deepSeekBaseURL(),
                     ProviderKind::deepSeek, QStringLiteral("deepseek-chat"), true);
+}
+
+QString Provider::idText() const
+{
+    return platform::uuidText(id);
+}
+
+QString Provider::kindText() const
+{
+    return rawValue(kind);
 }
 
 } // namespace korva

@@ -1,5 +1,7 @@
 #include "usage/UsageRecord.h"
 
+#include "platform/UuidText.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +18,16 @@ UsageRecord::UsageRecord(QUuid id, std::optional<QUuid> sessionId, QString model
     , completionTokens(std::max<qint64>(completionTokens, 0))
     , createdAt(std::move(createdAt))
 {
+}
+
+QString UsageRecord::idText() const
+{
+    return platform::uuidText(id);
+}
+
+QString UsageRecord::sessionIdText() const
+{
+    return sessionId ? platform::uuidText(*sessionId) : QString();
 }
 
 } // namespace korva

@@ -1,8 +1,6 @@
 #include "usage/UsageStore.h"
 
 #include "usage/TokenEstimator.h"
-#include "usage/UsageJson.h"
-#include "usage/UsageRecordListModel.h"
 #include "usage/UsageWindow.h"
 
 #include <algorithm>
@@ -25,27 +23,16 @@ UsageStore &UsageStore::shared()
 }
 
 UsageStore::UsageStore(const std::optional<QString> &folder, QObject *parent)
-    : ListStore(parent)
-    , m_file(folder, QStringLiteral("usage.json"), QStringLiteral("korva.usage"))
+    : RecordStore(folder, QStringLiteral("usage.json"), QStringLiteral("korva.usage"), earlier,
+                  parent)
 {
-    load();
-}
-
-QAbstractListModel *UsageStore::model()
-{
-    if (!m_model)
-        m_model = new UsageRecordListModel(this, this);
-    return m_model;
+    startWith(readFile());
 }
 
 void UsageStore::reload()
 {
-    const qsizetype before = m_records.size();
-    load();
-    emit rowsReset();
-    if (m_records.size() != before)
-        emit countChanged();
-    emit recordsChanged();
+    replaceAll(readFile());
+    announce();
 }
 
 UsageRecord UsageStore::record(const std::optional<QUuid> &sessionId, const QString &model,
@@ -60,42 +47,26 @@ UsageRecord UsageStore::record(const std::optional<QUuid> &sessionId, const QStr
 
 void UsageStore::append(const UsageRecord &record)
 {
-    // The list is always in time order, so the place is found rather than
-    // the whole list sorted again.
-    const auto at = std::upper_bound(m_records.cbegin(), m_records.cend(), record, earlier);
-    const qsizetype row = at - m_records.cbegin();
-    m_records.insert(row, record);
-    emit rowInserted(int(row));
-    emit countChanged();
-    save();
-    emit recordsChanged();
+    insertInOrder({record});
+    commit();
 }
 
 void UsageStore::clear()
 {
-    const bool hadRecords = !m_records.isEmpty();
-    m_records.clear();
-    emit rowsReset();
-    if (hadRecords)
-        emit countChanged();
-    save();
-    emit recordsChanged();
+    replaceAll({});
+    commit();
 }
 
 UsageSummary UsageStore::summary(int days, const QDateTime &now) const
 {
-    return summarizeUsage(m_records, days, now);
+    return summarizeUsage(records(), days, now);
 }
 
-void UsageStore::load()
+QList<UsageRecord> UsageStore::readFile() const
 {
-    m_records = m_file.load(usageRecordsFromJson).value_or(QList<UsageRecord>());
-    std::stable_sort(m_records.begin(), m_records.end(), earlier);
-}
-
-void UsageStore::save()
-{
-    m_file.save([records = m_records] { return usageRecordsToJson(records); });
+    QList<UsageRecord> loaded = loadRecords().value_or(QList<UsageRecord>());
+    std::stable_sort(loaded.begin(), loaded.end(), earlier);
+    return loaded;
 }
 
 } // namespace korva

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "prompts/ListStore.h"
-#include "prompts/StoreJsonFile.h"
+#include "lists/RecordStore.h"
 #include "records/Message.h"
 #include "usage/UsageRecord.h"
 #include "usage/UsageSummary.h"
@@ -13,17 +12,13 @@
 
 #include <optional>
 
-class QAbstractListModel;
-
 namespace korva {
 
 // The usage records in "usage.json", oldest first, and their per-day
 // summary. Every change is saved before the operation returns.
-class UsageStore : public ListStore
+class UsageStore : public RecordStore<UsageRecord>
 {
     Q_OBJECT
-    Q_PROPERTY(QList<korva::UsageRecord> records READ records NOTIFY recordsChanged)
-    Q_PROPERTY(QAbstractListModel *model READ model CONSTANT)
 
 public:
     // The one store the application records into, on the app folder,
@@ -33,13 +28,6 @@ public:
     // folder: where "usage.json" lives; nothing means the app folder.
     explicit UsageStore(const std::optional<QString> &folder = std::nullopt,
                         QObject *parent = nullptr);
-
-    const QList<UsageRecord> &records() const { return m_records; }
-    int count() const override { return int(m_records.size()); }
-    const QString &folder() const { return m_file.folder(); }
-
-    // A list model that follows the records row by row, owned by the store.
-    QAbstractListModel *model();
 
     // Reads the file again; a missing or damaged file empties the list.
     void reload();
@@ -60,16 +48,8 @@ public:
     // today (the day of `now`) first.
     UsageSummary summary(int days, const QDateTime &now) const;
 
-signals:
-    void recordsChanged();
-
 private:
-    void load();
-    void save();
-
-    StoreJsonFile m_file;
-    QList<UsageRecord> m_records;
-    QAbstractListModel *m_model = nullptr;
+    QList<UsageRecord> readFile() const;
 };
 
 } // namespace korva

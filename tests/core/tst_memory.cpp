@@ -1,7 +1,6 @@
 #include "StoredFileReading.h"
 #include "TestMain.h"
 
-#include "prompts/MemoryListModel.h"
 #include "prompts/MemoryStore.h"
 
 #include <QAbstractItemModelTester>
@@ -303,33 +302,34 @@ private slots:
         store.add(first);
         QAbstractItemModel *model = store.model();
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QHash<int, QByteArray> roles = model->roleNames();
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(model, &QAbstractItemModel::modelReset);
-        QSignalSpy itemsChanged(&store, &MemoryStore::itemsChanged);
+        QSignalSpy itemsChanged(&store, &MemoryStore::changed);
 
         const MemoryItem second = note(QStringLiteral("二"), QString(), utc("2025-01-02T00:00:00Z"));
         store.add(second);
         QCOMPARE(inserted.size(), 1);
         QCOMPARE(inserted.first().at(1).toInt(), 1);
-        QCOMPARE(model->index(1, 0).data(MemoryListModel::TitleRole).toString(), QStringLiteral("二"));
+        QCOMPARE(model->index(1, 0).data(roles.key("title")).toString(), QStringLiteral("二"));
 
         store.toggle(first.id);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 0);
-        QCOMPARE(model->index(0, 0).data(MemoryListModel::EnabledRole).toBool(), false);
+        QCOMPARE(model->index(0, 0).data(roles.key("enabled")).toBool(), false);
 
         MemoryItem edited = second;
         edited.content = QStringLiteral("内容");
         store.update(edited);
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(model->index(1, 0).data(MemoryListModel::ContentRole).toString(), QStringLiteral("内容"));
+        QCOMPARE(model->index(1, 0).data(roles.key("content")).toString(), QStringLiteral("内容"));
 
         store.remove(first.id);
         QCOMPARE(removed.size(), 1);
         QCOMPARE(model->rowCount(), 1);
-        QCOMPARE(model->index(0, 0).data(MemoryListModel::IdRole).toString(),
+        QCOMPARE(model->index(0, 0).data(roles.key("id")).toString(),
                  second.id.toString(QUuid::WithoutBraces).toUpper());
         QCOMPARE(reset.size(), 0);
         QCOMPARE(itemsChanged.size(), 4);

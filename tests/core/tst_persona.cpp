@@ -1,7 +1,6 @@
 #include "StoredFileReading.h"
 #include "TestMain.h"
 
-#include "prompts/PersonaListModel.h"
 #include "prompts/PersonaStore.h"
 
 #include <QAbstractItemModelTester>
@@ -329,17 +328,18 @@ private slots:
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(model, &QAbstractItemModel::modelReset);
-        QCOMPARE(model->index(0, 0).data(PersonaListModel::SelectedRole).toBool(), true);
+        const int selected = model->roleNames().key("selected");
+        QCOMPARE(model->index(0, 0).data(selected).toBool(), true);
 
         store.select(b.id);
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(model->index(0, 0).data(PersonaListModel::SelectedRole).toBool(), false);
-        QCOMPARE(model->index(1, 0).data(PersonaListModel::SelectedRole).toBool(), true);
+        QCOMPARE(model->index(0, 0).data(selected).toBool(), false);
+        QCOMPARE(model->index(1, 0).data(selected).toBool(), true);
 
         store.remove(b.id);
         QCOMPARE(model->rowCount(), 1);
-        QCOMPARE(model->index(0, 0).data(PersonaListModel::SelectedRole).toBool(), true);
-        QCOMPARE(model->index(0, 0).data(PersonaListModel::DisplayNameRole).toString(), QStringLiteral("甲"));
+        QCOMPARE(model->index(0, 0).data(selected).toBool(), true);
+        QCOMPARE(model->index(0, 0).data(model->roleNames().key("displayName")).toString(), QStringLiteral("甲"));
         QCOMPARE(reset.size(), 0);
     }
 };

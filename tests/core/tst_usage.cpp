@@ -2,7 +2,6 @@
 #include "TestMain.h"
 
 #include "usage/DayKey.h"
-#include "usage/UsageRecordListModel.h"
 #include "usage/UsageStore.h"
 
 #include <QAbstractItemModelTester>
@@ -241,7 +240,7 @@ private slots:
         QCOMPARE(store.records(), expected);
         QCOMPARE(inserted.size(), 5);
         QCOMPARE(inserted.last().at(1).toInt(), 3);
-        QCOMPARE(model->index(3, 0).data(UsageRecordListModel::PromptTokensRole).toLongLong(), 5);
+        QCOMPARE(model->index(3, 0).data(model->roleNames().key("promptTokens")).toLongLong(), 5);
         QCOMPARE(reset.size(), 0);
         QCOMPARE(UsageStore(dir.path()).records(), expected);
     }
@@ -250,7 +249,7 @@ private slots:
     {
         QTemporaryDir dir;
         UsageStore store(dir.path());
-        QSignalSpy changed(&store, &UsageStore::recordsChanged);
+        QSignalSpy changed(&store, &UsageStore::changed);
         const QUuid session = QUuid::createUuid();
         const QList<Message> history{
             Message(QUuid::createUuid(), Role::system, QStringLiteral("你好"), utc("2025-01-01T00:00:00Z"), std::nullopt, {}),
@@ -334,7 +333,7 @@ private slots:
         QCOMPARE(screen.records(), app.records());
         QCOMPARE(model->rowCount(), 1);
 
-        QSignalSpy changed(&screen, &UsageStore::recordsChanged);
+        QSignalSpy changed(&screen, &UsageStore::changed);
         screen.clear();
         QVERIFY(screen.records().isEmpty());
         QCOMPARE(model->rowCount(), 0);

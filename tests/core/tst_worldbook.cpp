@@ -1,7 +1,6 @@
 #include "StoredFileReading.h"
 #include "TestMain.h"
 
-#include "prompts/WorldbookListModel.h"
 #include "prompts/WorldbookStore.h"
 
 #include <QAbstractItemModelTester>
@@ -10,6 +9,9 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
 
 using namespace korva;
 using namespace korva::test;
@@ -77,6 +79,27 @@ private slots:
         QVERIFY(always.isBlank());
         QVERIFY(always.isAlways());
         QCOMPARE(always.title(), QStringLiteral("常驻条目"));
+    }
+
+    // The editor sets the order as a QML number.
+    void orderFromANumberStaysAWholeQint64_data()
+    {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<qint64>("order");
+        QTest::newRow("whole") << 8.0 << qint64(8);
+        QTest::newRow("fraction toward zero") << -2.7 << qint64(-2);
+        QTest::newRow("too large") << 1e30 << std::numeric_limits<qint64>::max();
+        QTest::newRow("too small") << -1e30 << std::numeric_limits<qint64>::min();
+        QTest::newRow("not a number") << std::nan("") << qint64(5);
+    }
+    void orderFromANumberStaysAWholeQint64()
+    {
+        QFETCH(double, number);
+        QFETCH(qint64, order);
+        WorldbookEntry e = entry({}, QStringLiteral("内容"), 5);
+        e.setOrderNumber(number);
+        QCOMPARE(e.order, order);
+        QCOMPARE(e.orderNumber(), double(order));
     }
 
     void hitTest_data()
@@ -362,21 +385,24 @@ private slots:
         QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
         QSignalSpy layout(model, &QAbstractItemModel::layoutChanged);
         QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        const int content = model->roleNames().key("content");
 
         store.setOrder(10, a.id);
         QCOMPARE(moved.size(), 1);
+        // A new entry goes straight to its place.
         store.add(entry({"丁"}, QStringLiteral("丁"), 0));
         QCOMPARE(inserted.size(), 1);
-        QCOMPARE(moved.size(), 2);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+        QCOMPARE(moved.size(), 1);
         auto column = [&] {
             QStringList list;
             for (int row = 0; row < model->rowCount(); ++row)
-                list.append(model->index(row, 0).data(WorldbookListModel::ContentRole).toString());
+                list.append(model->index(row, 0).data(content).toString());
             return list;
         };
         QCOMPARE(column(), (QStringList{"丁", "乙", "丙", "甲"}));
         store.setOrder(2, c.id); // equal order to 乙 but created later: stays
-        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved.size(), 1);
         QCOMPARE(layout.size(), 0);
         QCOMPARE(reset.size(), 0);
     }
@@ -404,7 +430,51 @@ private slots:
         store.add(entry({}, QStringLiteral("5"), 5));
         QCOMPARE(layout.size(), 1);
         QCOMPARE(four.row(), 3);
-        QCOMPARE(four.data(WorldbookListModel::ContentRole).toString(), QStringLiteral("4"));
+        QCOMPARE(four.data(model->roleNames().key("content")).toString(), QStringLiteral("4"));
+    }
+
+    void importedEntriesFollowTheLargestOrderWithOneSave()
+    {
+        QTemporaryDir dir;
+        WorldbookStore store(dir.path());
+        QCOMPARE(store.nextOrder(), 1);
+        store.add(entry({"甲"}, QStringLiteral("甲"), 7));
+        store.add(entry({"乙"}, QStringLiteral("乙"), 2));
+        QCOMPARE(store.nextOrder(), 8);
+
+        QSignalSpy changed(&store, &WorldbookStore::changed);
+        QSignalSpy inserted(store.model(), &QAbstractItemModel::rowsInserted);
+        const qint64 next = store.nextOrder();
+        store.addAll({entry({"丙"}, QStringLiteral("丙"), next), entry({}, QString(), next + 1),
+                      entry({"丁"}, QStringLiteral("丁"), next + 1)});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(inserted.size(), 1); // the run of accepted entries, blank one left out
+        QStringList contents;
+        const QList<WorldbookEntry> reread = WorldbookStore(dir.path()).entries();
+        for (const WorldbookEntry &stored : reread)
+            contents << stored.content;
+        QCOMPARE(contents, (QStringList{"乙", "甲", "丙", "丁"}));
+    }
+
+    void removedEntryComesBackAtItsRow()
+    {
+        QTemporaryDir dir;
+        WorldbookStore store(dir.path());
+        for (int order : {1, 2, 3})
+            store.add(entry({}, QString::number(order), order));
+        const WorldbookEntry middle = store.entries().at(1);
+        store.remove(middle.id);
+        QAbstractItemModel *model = store.model();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(model, &QAbstractItemModel::rowsMoved);
+
+        store.restore(middle, 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 1);
+        QCOMPARE(moved.size(), 0);
+        QCOMPARE(store.entries().at(1), middle); // as it was, not stamped again
+        QCOMPARE(WorldbookStore(dir.path()).entries().at(1).id, middle.id);
     }
 };
 

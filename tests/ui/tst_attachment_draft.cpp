@@ -87,9 +87,11 @@ private slots:
         QCOMPARE(draft.items().first().fileName, QStringLiteral("notes.txt"));
         QCOMPARE(draft.messageSuffix(), Attachments::messageSuffix(draft.items()));
         QVERIFY(draft.messageSuffix().startsWith(QStringLiteral("\n\n[附件]")));
-        const QVariantMap shown = draft.property("items").toList().first().toMap();
-        QCOMPARE(shown.value(QStringLiteral("fileName")).toString(), QStringLiteral("notes.txt"));
-        QVERIFY(QFile::exists(shown.value(QStringLiteral("url")).toUrl().toLocalFile()));
+        // What QML reads: the values, and the folder their copies lie under.
+        const Attachment shown = draft.property("items").toList().first().value<Attachment>();
+        QCOMPARE(shown.fileName, QStringLiteral("notes.txt"));
+        const QUrl copy(draft.property("folder").toUrl().toString() + shown.relativePath);
+        QVERIFY(QFile::exists(copy.toLocalFile()));
     }
 
     void removeClearsTheErrorOnlyWhenNothingIsLeft()

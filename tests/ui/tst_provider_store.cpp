@@ -197,7 +197,7 @@ private slots:
     {
         const auto store = openStore();
         const QByteArray before = contentOf(filePath());
-        QSignalSpy changes(store.get(), &ProviderStore::providersChanged);
+        QSignalSpy changes(store.get(), &ProviderStore::changed);
         const QUuid stranger = QUuid::createUuid();
         store->select(stranger);
         Provider edited = channel(QStringLiteral("x"));

@@ -205,7 +205,7 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
     shots.shoot(QStringLiteral("37-tavern"));
     TavernStage *stage = tavern ? tavern->findChild<TavernStage *>() : nullptr;
     const auto entryId = [&](int row) {
-        return platform::uuidText(stage->worldbook()->store().entries().at(row).id);
+        return platform::uuidText(stage->worldbook()->store()->entries().at(row).id);
     };
     if (stage && stage->worldbook()->count() == 4) {
         stage->setDraft(QStringLiteral("客官里边请，今儿的雪下得紧。\n你：来壶热茶。\n沈砚：北平的冬天，茶凉得快。"));
@@ -219,7 +219,7 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
     if (QObject *editor = shots.find(QStringLiteral("entryEditor")); editor && stage
         && stage->worldbook()->count() == 4) {
         QMetaObject::invokeMethod(editor, "edit",
-                                  Q_ARG(QVariant, stage->worldbook()->entry(entryId(1))),
+                                  Q_ARG(QVariant, QVariant::fromValue(stage->worldbook()->entry(entryId(1)))),
                                   Q_ARG(QVariant, false));
     }
     shots.shoot(QStringLiteral("40-worldbook-entry-editor"));
@@ -229,7 +229,7 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
     if (persona) {
         persona->setProperty("promptVisible", true);
         if (auto *cards = persona->findChild<PersonaCards *>())
-            QMetaObject::invokeMethod(persona, "editCard", Q_ARG(QVariant, cards->selectedCard()));
+            QMetaObject::invokeMethod(persona, "editCard", Q_ARG(QVariant, QVariant::fromValue(cards->selectedCard())));
     }
     shots.shoot(QStringLiteral("41-persona-editor"));
     if (QObject *editor = shots.find(QStringLiteral("personaEditor")))
@@ -244,7 +244,7 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
     shots.shoot(QStringLiteral("44-memory"));
     shots.shootSmall(QStringLiteral("45-memory-small"));
     if (auto *notes = memory ? memory->findChild<MemoryNotes *>() : nullptr)
-        QMetaObject::invokeMethod(memory, "editNote", Q_ARG(QVariant, notes->newNote()));
+        QMetaObject::invokeMethod(memory, "editNote", Q_ARG(QVariant, QVariant::fromValue(notes->newNote())));
     shots.shoot(QStringLiteral("46-memory-editor"));
 
     return shots.ok();

@@ -66,7 +66,7 @@ AppModel::AppModel(AppModelServices services, QObject *parent)
     });
     if (m_providers) {
         m_providers->setDefaultKeyStore(m_store);
-        connect(m_providers, &ProviderStore::providersChanged, this, &AppModel::followChannel);
+        connect(m_providers, &ProviderStore::changed, this, &AppModel::followChannel);
     }
     refreshMaskedKey();
     refreshKeychainStatus();

@@ -1,7 +1,6 @@
 #include "AttachmentDraft.h"
 
-#include "AttachmentMaps.h"
-
+#include "lists/VariantList.h"
 #include "platform/UuidText.h"
 
 #include <QFile>
@@ -113,9 +112,9 @@ void AttachmentDraft::clear()
     setErrorText(QString());
 }
 
-QVariantList AttachmentDraft::itemMaps() const
+QVariantList AttachmentDraft::itemValues() const
 {
-    return attachmentMaps(m_items, m_attachments);
+    return variantList(m_items);
 }
 
 } // namespace korva

@@ -25,8 +25,10 @@ class AttachmentDraft : public QObject
     Q_OBJECT
     QML_ELEMENT
 
-    // One map per item (see attachmentMaps).
-    Q_PROPERTY(QVariantList items READ itemMaps NOTIFY itemsChanged)
+    // The items as Attachment values.
+    Q_PROPERTY(QVariantList items READ itemValues NOTIFY itemsChanged)
+    // The URL the items' relativePaths are relative to.
+    Q_PROPERTY(QUrl folder READ folder CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY itemsChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY itemsChanged)
     Q_PROPERTY(QString messageSuffix READ messageSuffix NOTIFY itemsChanged)
@@ -45,6 +47,7 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
     QString messageSuffix() const;
     const QString &errorText() const { return m_errorText; }
+    QUrl folder() const { return m_attachments.folderUrl(); }
     void setErrorText(const QString &text);
 
     void addImage(const QByteArray &data, const std::optional<QString> &name);
@@ -66,7 +69,7 @@ signals:
 
 private:
     void take(const AttachmentResult &result);
-    QVariantList itemMaps() const;
+    QVariantList itemValues() const;
 
     Attachments m_attachments;
     QList<Attachment> m_items;

@@ -1,16 +1,20 @@
 #include "MemoryFilterModel.h"
 
-#include "prompts/MemoryListModel.h"
-
 #include <QDateTime>
 
 namespace korva {
 
-MemoryFilterModel::MemoryFilterModel(QAbstractItemModel *notes, QObject *parent)
-    : QSortFilterProxyModel(parent)
+MemoryFilterModel::MemoryFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
 {
-    setSourceModel(notes);
     setDynamicSortFilter(true);
+}
+
+void MemoryFilterModel::setSourceModel(QAbstractItemModel *notes)
+{
+    const QHash<int, QByteArray> roles = notes ? notes->roleNames() : QHash<int, QByteArray>();
+    m_enabledRole = roles.key("enabled", -1);
+    m_createdAtRole = roles.key("createdAt", -1);
+    QSortFilterProxyModel::setSourceModel(notes);
     sort(0);
 }
 
@@ -26,16 +30,13 @@ bool MemoryFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourc
 {
     if (!m_onlyEnabled)
         return true;
-    return sourceModel()
-        ->index(sourceRow, 0, sourceParent)
-        .data(MemoryListModel::EnabledRole)
-        .toBool();
+    return sourceModel()->index(sourceRow, 0, sourceParent).data(m_enabledRole).toBool();
 }
 
 bool MemoryFilterModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    const QDateTime a = left.data(MemoryListModel::CreatedAtRole).toDateTime();
-    const QDateTime b = right.data(MemoryListModel::CreatedAtRole).toDateTime();
+    const QDateTime a = left.data(m_createdAtRole).toDateTime();
+    const QDateTime b = right.data(m_createdAtRole).toDateTime();
     if (a != b)
         return a < b;
     return left.row() < right.row();

@@ -5,13 +5,16 @@
 namespace korva {
 
 // The memory notes as the list screen shows them: oldest first (ties keep
-// stored order), and only the enabled ones when asked.
+// stored order), and only the enabled ones when asked. The notes' model has
+// the roles "enabled" and "createdAt".
 class MemoryFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
 
 public:
-    explicit MemoryFilterModel(QAbstractItemModel *notes, QObject *parent = nullptr);
+    explicit MemoryFilterModel(QObject *parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel *notes) override;
 
     bool onlyEnabled() const { return m_onlyEnabled; }
     void setOnlyEnabled(bool only);
@@ -22,6 +25,8 @@ protected:
 
 private:
     bool m_onlyEnabled = false;
+    int m_enabledRole = -1;
+    int m_createdAtRole = -1;
 };
 
 } // namespace korva

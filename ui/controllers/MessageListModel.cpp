@@ -1,8 +1,7 @@
 #include "MessageListModel.h"
 
 #include "AppModel.h"
-#include "AttachmentMaps.h"
-
+#include "lists/VariantList.h"
 #include "platform/UuidText.h"
 
 namespace korva {
@@ -34,9 +33,11 @@ QVariant MessageListModel::data(const QModelIndex &index, int role) const
     case CreatedAtRole:
         return message.createdAt;
     case AttachmentsRole:
-        return attachmentMaps(message.attachments, m_attachments);
+        return variantList(message.attachments);
     case HasAttachmentsRole:
         return !message.attachments.isEmpty();
+    case AttachmentFolderRole:
+        return m_attachments.folderUrl();
     default:
         return {};
     }
@@ -51,6 +52,7 @@ QHash<int, QByteArray> MessageListModel::roleNames() const
         {CreatedAtRole, "createdAt"},
         {AttachmentsRole, "attachments"},
         {HasAttachmentsRole, "hasAttachments"},
+        {AttachmentFolderRole, "attachmentFolder"},
     };
 }
 

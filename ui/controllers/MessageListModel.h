@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LiveListModel.h"
+#include "lists/LiveListModel.h"
 
 #include "records/Attachments.h"
 
@@ -19,8 +19,9 @@ public:
         RoleRole, // "role": "user", "assistant" or "system"
         TextRole,
         CreatedAtRole,
-        AttachmentsRole, // see attachmentMaps
+        AttachmentsRole, // the message's Attachment values
         HasAttachmentsRole,
+        AttachmentFolderRole, // the URL their relativePaths are relative to
     };
     Q_ENUM(Role)
 

@@ -1,8 +1,5 @@
 #include "PersonaCards.h"
 
-#include "AppModel.h"
-#include "PromptRecordMaps.h"
-
 #include "platform/UuidText.h"
 #include "prompts/PersonaStore.h"
 #include "prompts/Prompts.h"
@@ -21,88 +18,70 @@ const QString userPlaceholder = QStringLiteral("{{user}}");
 
 } // namespace
 
-PersonaCards::PersonaCards(QObject *parent) : QObject(parent) {}
-
-PersonaCards::~PersonaCards() = default;
-
-void PersonaCards::setModel(AppModel *model)
+PersonaCards::PersonaCards(QObject *parent) : ScreenStore(parent)
 {
-    if (model == m_model)
-        return;
-    m_model = model;
-    open(model ? model->folder() : QString());
+    // The selected card's texts may change with the cards.
+    connect(this, &ScreenStore::changed, this, &PersonaCards::selectionChanged);
+    connect(this, &ScreenStore::changed, this, &PersonaCards::promptChanged);
 }
 
-void PersonaCards::open(const QString &folder)
+PersonaStore *PersonaCards::store() const
 {
-    m_store = folder.isEmpty() ? std::make_unique<PersonaStore>()
-                               : std::make_unique<PersonaStore>(folder);
-    PersonaStore *store = m_store.get();
-    connect(store, &PersonaStore::cardsChanged, this, [this] {
-        emit cardsChanged();
-        // The selected card's texts may have changed with it.
+    return static_cast<PersonaStore *>(listStore());
+}
+
+std::unique_ptr<ListStore> PersonaCards::makeStore(const std::optional<QString> &folder) const
+{
+    return std::make_unique<PersonaStore>(folder);
+}
+
+void PersonaCards::opened()
+{
+    PersonaStore *opened = store();
+    connect(opened, &PersonaStore::selectedIDChanged, this, [this] {
         emit selectionChanged();
         emit promptChanged();
     });
-    connect(store, &PersonaStore::selectedIDChanged, this, [this] {
-        emit selectionChanged();
-        emit promptChanged();
-    });
-    connect(store, &PersonaStore::enabledSectionsChanged, this, [this] {
+    connect(opened, &PersonaStore::enabledSectionsChanged, this, [this] {
         emit enabledSectionsChanged();
         emit promptChanged();
     });
-    emit modelChanged();
-    emit cardsChanged();
-    emit selectionChanged();
     emit enabledSectionsChanged();
-    emit promptChanged();
 }
 
 QAbstractListModel *PersonaCards::cards() const
 {
-    return m_store ? m_store->model() : nullptr;
-}
-
-int PersonaCards::count() const
-{
-    return m_store ? m_store->count() : 0;
+    return store() ? store()->model() : nullptr;
 }
 
 bool PersonaCards::hasSelection() const
 {
-    return m_store && m_store->selectedCard().has_value();
+    return store() && store()->selectedCard().has_value();
 }
 
 QString PersonaCards::selectedId() const
 {
-    const std::optional<PersonaCard> card = m_store ? m_store->selectedCard() : std::nullopt;
-    return card ? platform::uuidText(card->id) : QString();
+    return store() ? store()->selectedIdText() : QString();
 }
 
-QVariantMap PersonaCards::selectedCard() const
+PersonaCard PersonaCards::selectedCard() const
 {
-    const std::optional<PersonaCard> card = m_store ? m_store->selectedCard() : std::nullopt;
-    return card ? personaCardMap(*card) : QVariantMap();
+    return store() ? store()->selectedCard().value_or(PersonaCard()) : PersonaCard();
 }
 
 QString PersonaCards::selectedDisplayName() const
 {
-    const std::optional<PersonaCard> card = m_store ? m_store->selectedCard() : std::nullopt;
-    return card ? card->displayName() : QString();
+    return hasSelection() ? selectedCard().displayName() : QString();
 }
 
 int PersonaCards::selectedFilledSectionCount() const
 {
-    const std::optional<PersonaCard> card = m_store ? m_store->selectedCard() : std::nullopt;
-    return card ? card->filledSectionCount() : 0;
+    return selectedCard().filledSectionCount();
 }
 
-QVariantMap PersonaCards::card(const QString &id) const
+PersonaCard PersonaCards::card(const QString &id) const
 {
-    const std::optional<QUuid> uuid = platform::parseUuidText(id);
-    const std::optional<PersonaCard> card = m_store && uuid ? m_store->card(*uuid) : std::nullopt;
-    return card ? personaCardMap(*card) : QVariantMap();
+    return store() ? store()->card(idOf(id)).value_or(PersonaCard()) : PersonaCard();
 }
 
 QVariantList PersonaCards::sections() const
@@ -117,7 +96,7 @@ QVariantList PersonaCards::sections() const
 
 QStringList PersonaCards::enabledSections() const
 {
-    return m_store ? m_store->enabledSectionNames() : QStringList();
+    return store() ? store()->enabledSectionNames() : QStringList();
 }
 
 int PersonaCards::sectionCount() const
@@ -127,57 +106,43 @@ int PersonaCards::sectionCount() const
 
 QString PersonaCards::promptPreview() const
 {
-    if (!m_store || m_store->prompt(charPlaceholder, userPlaceholder).isEmpty())
+    if (!store() || store()->prompt(charPlaceholder, userPlaceholder).isEmpty())
         return noPromptText();
-    return m_store->systemPrompt(Prompts::system(WritingMode::normal), charPlaceholder,
+    return store()->systemPrompt(Prompts::system(WritingMode::normal), charPlaceholder,
                                  userPlaceholder);
 }
 
-QVariantMap PersonaCards::newCard() const
+PersonaCard PersonaCards::newCard() const
 {
     PersonaCard card;
     card.id = QUuid::createUuid();
     card.createdAt = QDateTime::currentDateTimeUtc();
     card.updatedAt = card.createdAt;
-    return personaCardMap(card);
+    return card;
 }
 
-bool PersonaCards::contains(const QString &id) const
+void PersonaCards::save(const PersonaCard &card)
 {
-    const std::optional<QUuid> uuid = platform::parseUuidText(id);
-    return m_store && uuid && m_store->contains(*uuid);
-}
-
-void PersonaCards::save(const QVariantMap &card)
-{
-    if (m_store)
-        m_store->update(personaCardFromMap(card));
-}
-
-void PersonaCards::remove(const QString &id)
-{
-    const std::optional<QUuid> uuid = platform::parseUuidText(id);
-    if (m_store && uuid)
-        m_store->remove(*uuid);
+    saveRecord(card);
 }
 
 void PersonaCards::select(const QString &id)
 {
-    if (m_store)
-        m_store->select(platform::parseUuidText(id));
+    if (store())
+        store()->select(idOf(id));
 }
 
 bool PersonaCards::isEnabled(const QString &section) const
 {
     const std::optional<PersonaSection> parsed = fromRawValue<PersonaSection>(section);
-    return m_store && parsed && m_store->isEnabled(*parsed);
+    return store() && parsed && store()->isEnabled(*parsed);
 }
 
 void PersonaCards::toggle(const QString &section)
 {
     const std::optional<PersonaSection> parsed = fromRawValue<PersonaSection>(section);
-    if (m_store && parsed)
-        m_store->toggle(*parsed);
+    if (store() && parsed)
+        store()->toggle(*parsed);
 }
 
 } // namespace korva

@@ -1,7 +1,5 @@
 #include "ProviderStore.h"
 
-#include "ProviderListModel.h"
-
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
 #include "platform/StoreFile.h"
@@ -23,7 +21,13 @@ ProviderStore::ProviderStore(std::shared_ptr<platform::Keychain> keychain,
     : ListStore(parent)
     , m_folder(platform::prepareAppFolder(folder))
     , m_keychain(std::move(keychain))
+    , m_rows(new RecordListModel<Provider>(this))
 {
+    // With no current channel at all, every channel counts as current.
+    m_isCurrentRole = m_rows->addRole("isCurrent", [this](const Provider &channel) {
+        const auto currentChannel = current();
+        return !currentChannel || currentChannel->id == channel.id;
+    });
     load();
 }
 
@@ -33,19 +37,11 @@ ProviderStore &ProviderStore::shared()
     return store;
 }
 
-QAbstractListModel *ProviderStore::model()
-{
-    if (!m_model)
-        m_model = new ProviderListModel(this, this);
-    return m_model;
-}
-
 void ProviderStore::reload()
 {
     load();
-    emit rowsReset();
     emit countChanged();
-    emit providersChanged();
+    emit changed();
 }
 
 void ProviderStore::load()
@@ -60,11 +56,11 @@ void ProviderStore::load()
             }
         });
     if (snapshot && !snapshot->providers.isEmpty()) {
-        m_providers = snapshot->providers;
-        setCurrentID(snapshot->currentID ? snapshot->currentID : m_providers.first().id);
+        m_rows->reset(snapshot->providers);
+        setCurrentID(snapshot->currentID ? snapshot->currentID : providers().first().id);
     } else {
         const Provider fallback = Provider::makeDeepSeek();
-        m_providers = {fallback};
+        m_rows->reset({fallback});
         setCurrentID(fallback.id);
         save();
     }
@@ -74,15 +70,15 @@ void ProviderStore::load()
 QList<QUuid> ProviderStore::ids() const
 {
     QList<QUuid> ids;
-    ids.reserve(m_providers.size());
-    for (const Provider &channel : m_providers)
+    ids.reserve(count());
+    for (const Provider &channel : providers())
         ids.append(channel.id);
     return ids;
 }
 
 void ProviderStore::save()
 {
-    const ProviderSnapshot snapshot{m_currentID, m_providers};
+    const ProviderSnapshot snapshot{m_currentID, providers()};
     const QString path = QDir(m_folder).filePath(fileName());
     m_ioQueue.run([&] {
         try {
@@ -97,27 +93,19 @@ void ProviderStore::setCurrentID(const std::optional<QUuid> &id)
     if (m_currentID == id)
         return;
     m_currentID = id;
+    m_rows->allRowsChanged({m_isCurrentRole});
     emit currentIDChanged();
-}
-
-qsizetype ProviderStore::indexOf(const QUuid &id) const
-{
-    for (qsizetype row = 0; row < m_providers.size(); ++row) {
-        if (m_providers.at(row).id == id)
-            return row;
-    }
-    return -1;
 }
 
 std::optional<Provider> ProviderStore::current() const
 {
-    if (m_providers.isEmpty())
+    if (providers().isEmpty())
         return std::nullopt;
     if (m_currentID) {
         if (const qsizetype row = indexOf(*m_currentID); row >= 0)
-            return m_providers.at(row);
+            return providers().at(row);
     }
-    return m_providers.first();
+    return providers().first();
 }
 
 AppSettings ProviderStore::settingsApplyingCurrent(const AppSettings &settings) const
@@ -133,7 +121,7 @@ std::optional<Provider> ProviderStore::provider(const QUuid &id) const
     const qsizetype row = indexOf(id);
     if (row < 0)
         return std::nullopt;
-    return m_providers.at(row);
+    return providers().at(row);
 }
 
 void ProviderStore::select(const QUuid &id)
@@ -154,11 +142,10 @@ Provider ProviderStore::add(const QString &name, const QString &baseURL, const Q
                            baseURL.trimmed(), kind,
                            trimmedModel.isEmpty() ? QStringLiteral("deepseek-chat") : trimmedModel,
                            true);
-    m_providers.append(channel);
-    emit rowInserted(int(m_providers.size() - 1));
+    m_rows->insert(count(), {channel});
     emit countChanged();
     save();
-    emit providersChanged();
+    emit changed();
     return channel;
 }
 
@@ -167,24 +154,24 @@ void ProviderStore::update(const Provider &provider)
     const qsizetype row = indexOf(provider.id);
     if (row < 0)
         return;
-    m_providers[row] = provider;
-    emit rowChanged(int(row));
+    m_rows->replace(row, provider);
     save();
-    emit providersChanged();
+    emit changed();
 }
 
 void ProviderStore::remove(const QUuid &id)
 {
-    if (m_providers.size() <= 1)
+    if (count() <= 1)
         return;
-    removeRowsWhere(m_providers, [&](const Provider &channel) { return channel.id == id; });
+    if (m_rows->removeWhere([&](const Provider &channel) { return channel.id == id; }) > 0)
+        emit countChanged();
     m_keychain.removeKey(id);
     if (m_currentID == id) {
-        setCurrentID(m_providers.isEmpty() ? std::nullopt
-                                           : std::optional<QUuid>(m_providers.first().id));
+        setCurrentID(providers().isEmpty() ? std::nullopt
+                                           : std::optional<QUuid>(providers().first().id));
     }
     save();
-    emit providersChanged();
+    emit changed();
 }
 
 std::optional<QString> ProviderStore::legacyKey() const

@@ -5,7 +5,8 @@
 
 #include "platform/Keychain.h"
 #include "platform/SerialWriter.h"
-#include "prompts/ListStore.h"
+#include "lists/ListStore.h"
+#include "lists/RecordListModel.h"
 #include "records/AppSettings.h"
 #include "records/Provider.h"
 
@@ -28,7 +29,8 @@ class Store;
 // file gives the built-in DeepSeek channel, which is written at once (a
 // damaged file is kept aside first). Every change is on disk when the
 // operation returns; write failures leave the file as it was and keep the
-// change in memory. The channels' keys are read whenever the file is.
+// change in memory. The channels' keys are read whenever the file is. Its
+// list model has the role "isCurrent" besides the channels' own.
 class ProviderStore : public ListStore
 {
     Q_OBJECT
@@ -51,14 +53,15 @@ public:
 
     static QString fileName() { return QStringLiteral("providers.json"); }
 
-    const QList<Provider> &providers() const { return m_providers; }
-    int count() const override { return int(m_providers.size()); }
+    const QList<Provider> &providers() const { return m_rows->records(); }
+    int count() const override { return int(providers().size()); }
+    qsizetype indexOf(const QUuid &id) const override { return m_rows->indexOf(id); }
     const std::optional<QUuid> &currentID() const { return m_currentID; }
     const QString &folder() const { return m_folder; }
     ProviderKeychain *keychain() { return &m_keychain; }
 
-    // A list model that follows the channels row by row, owned by the store.
-    QAbstractListModel *model();
+    // A list model that holds the channels, owned by the store.
+    QAbstractListModel *model() const { return m_rows; }
 
     // Reads the file again, replacing the list and the current id.
     Q_INVOKABLE void reload();
@@ -80,7 +83,7 @@ public:
     void update(const Provider &provider);
     // Deletes the channel and its key; the last channel is never removed. A
     // removed current channel passes the part to the first remaining one.
-    void remove(const QUuid &id);
+    void remove(const QUuid &id) override;
     // Where the default key (account "api-key") is kept; none at first.
     void setDefaultKeyStore(const Store *store) { m_defaultKeyStore = store; }
     // Copies the default key into the channel's key. False, and nothing
@@ -103,23 +106,21 @@ public:
     QString currentIdText() const;
 
 signals:
-    void providersChanged();
     void currentIDChanged();
 
 private:
     void load();
     void save();
     void setCurrentID(const std::optional<QUuid> &id);
-    qsizetype indexOf(const QUuid &id) const;
     std::optional<QString> legacyKey() const;
     QList<QUuid> ids() const;
 
     QString m_folder;
     ProviderKeychain m_keychain;
     platform::SerialWriter m_ioQueue{QStringLiteral("korva.providers")};
-    QList<Provider> m_providers;
+    RecordListModel<Provider> *m_rows;
+    int m_isCurrentRole;
     std::optional<QUuid> m_currentID;
-    QAbstractListModel *m_model = nullptr;
     const Store *m_defaultKeyStore = nullptr;
 };
 

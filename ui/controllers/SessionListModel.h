@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LiveListModel.h"
+#include "lists/LiveListModel.h"
 
 namespace korva {
 

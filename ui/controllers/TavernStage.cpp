@@ -2,7 +2,6 @@
 
 #include "AppModel.h"
 #include "PersonaCards.h"
-#include "PromptRecordMaps.h"
 #include "WorldbookEntries.h"
 
 #include "platform/Graphemes.h"
@@ -53,11 +52,10 @@ void TavernStage::setModel(AppModel *model)
     delete m_worldbook;
     m_cards = new PersonaCards(this);
     m_cards->open(folder);
-    m_worldbook = new WorldbookEntries(folder, this);
-    connect(m_cards, &PersonaCards::cardsChanged, this, &TavernStage::compositionChanged);
+    m_worldbook = new WorldbookEntries(this);
+    m_worldbook->open(folder);
     connect(m_cards, &PersonaCards::selectionChanged, this, &TavernStage::compositionChanged);
-    connect(m_worldbook, &WorldbookEntries::entriesChanged, this,
-            &TavernStage::compositionChanged);
+    connect(m_worldbook, &WorldbookEntries::changed, this, &TavernStage::compositionChanged);
     emit modelChanged();
     emit compositionChanged();
     sync();
@@ -162,7 +160,8 @@ QString TavernStage::scanText() const
 
 int TavernStage::hitCount() const
 {
-    return m_worldbook ? int(m_worldbook->store().match(scanText()).size()) : 0;
+    return m_worldbook && m_worldbook->store() ? int(m_worldbook->store()->match(scanText()).size())
+                                               : 0;
 }
 
 QString TavernStage::personaBlock() const
@@ -191,8 +190,9 @@ QString TavernStage::systemBlock() const
         if (const std::optional<QUuid> uuid = platform::parseUuidText(id))
             forced << *uuid;
     }
-    const QString worldbook =
-        m_worldbook ? m_worldbook->store().prompt(scanText(), m_scanDepth, forced) : QString();
+    const QString worldbook = m_worldbook && m_worldbook->store()
+                                  ? m_worldbook->store()->prompt(scanText(), m_scanDepth, forced)
+                                  : QString();
     return joinedBlocks({personaBlock(), worldbook});
 }
 
@@ -210,9 +210,9 @@ QString TavernStage::continuationText() const
 
 void TavernStage::sync()
 {
-    const QVariantMap card = m_cards ? m_cards->selectedCard() : QVariantMap();
-    setSceneText(card.value(QStringLiteral("scene")).toString());
-    setGreetingText(card.value(QStringLiteral("greeting")).toString());
+    const PersonaCard card = m_cards ? m_cards->selectedCard() : PersonaCard();
+    setSceneText(card.scene);
+    setGreetingText(card.greeting);
 }
 
 void TavernStage::selectCard(const QString &id)
@@ -223,13 +223,12 @@ void TavernStage::selectCard(const QString &id)
     sync();
 }
 
-void TavernStage::saveCard(const QVariantMap &card)
+void TavernStage::saveCard(const PersonaCard &card)
 {
-    if (!m_cards)
+    if (!m_cards || !m_cards->store())
         return;
-    const PersonaCard saved = personaCardFromMap(card);
-    m_cards->store()->update(saved);
-    if (m_cards->store()->selectedID() == saved.id)
+    m_cards->save(card);
+    if (m_cards->store()->selectedID() == card.id)
         sync();
 }
 

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace korva {
@@ -92,7 +91,7 @@ public:
     Q_INVOKABLE void sync();
     Q_INVOKABLE void selectCard(const QString &id);
     // The card editor's save and delete.
-    Q_INVOKABLE void saveCard(const QVariantMap &card);
+    Q_INVOKABLE void saveCard(const korva::PersonaCard &card);
     Q_INVOKABLE void deleteCard(const QString &id);
     // The edited scene text and opening line into the selected card.
     Q_INVOKABLE void writeBack();

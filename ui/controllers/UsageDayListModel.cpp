@@ -21,16 +21,14 @@ void UsageDayListModel::setDays(const QList<UsageDay> &days, qint64 peakTokens, 
                                          return a.day.key == b.day.key && a.label == b.label;
                                      });
     if (!sameDays) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        endResetModel();
+        resetting([&] { m_rows = std::move(rows); });
         return;
     }
     for (qsizetype row = 0; row < rows.size(); ++row) {
         if (rows.at(row) == m_rows.at(row))
             continue;
         m_rows[row] = rows.at(row);
-        emit dataChanged(index(int(row)), index(int(row)));
+        rowChanged(int(row));
     }
 }
 

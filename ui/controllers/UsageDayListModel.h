@@ -1,8 +1,8 @@
 #pragma once
 
+#include "lists/LiveListModel.h"
 #include "usage/UsageDay.h"
 
-#include <QAbstractListModel>
 #include <QDate>
 #include <QList>
 
@@ -10,7 +10,7 @@ namespace korva {
 
 // The days of a usage summary as rows, today first, each with its label and
 // its bar's share of the busiest day.
-class UsageDayListModel : public QAbstractListModel
+class UsageDayListModel : public LiveListModel
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ public:
     };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
+    using LiveListModel::LiveListModel;
 
     // Rows whose day stays in place change in place; another set of days
     // (the date moved on) replaces the rows.

@@ -22,7 +22,7 @@ void UsageOverview::setModel(AppModel *model)
     disconnect(m_storeConnection);
     m_store = model ? model->usageStore() : nullptr;
     if (m_store)
-        m_storeConnection = connect(m_store, &UsageStore::recordsChanged, this, &UsageOverview::refresh);
+        m_storeConnection = connect(m_store, &UsageStore::changed, this, &UsageOverview::refresh);
     emit modelChanged();
     refresh();
 }

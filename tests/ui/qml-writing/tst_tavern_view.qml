@@ -257,7 +257,7 @@ Item {
             const keys = part(form, "keysField")
             keys.insert(0, "北平，茶馆")
             keys.textEdited()
-            compare(editor.keys, ["北平", "茶馆"])
+            compare(editor.entry.keys, ["北平", "茶馆"])
             keys.editingFinished()
             compare(keys.text, "北平, 茶馆")
             mouseClick(part(form, "orderUp"))

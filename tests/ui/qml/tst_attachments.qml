@@ -37,8 +37,9 @@ Item {
             return chips
         }
 
-        function sample(id, kind, name, url) {
-            return { id: id, kind: kind, fileName: name, displaySize: "12 KB", url: url }
+        // An attachment whose copy lies at relativePath under the strip's folder.
+        function sample(id, kind, name, relativePath) {
+            return { id: id, kind: kind, fileName: name, displaySize: "12 KB", relativePath: relativePath }
         }
 
         function test_removeButtons_data() {
@@ -67,10 +68,12 @@ Item {
         }
 
         function test_previewSymbols() {
+            const picture = String(backend.writePicture("在.png"))
             const strip = createTemporaryObject(stripComponent, root, {
+                folder: picture.slice(0, picture.lastIndexOf("/") + 1),
                 attachments: [
-                    sample("P", "image", "在.png", backend.writePicture("在.png")),
-                    sample("M", "image", "不在.png", backend.missingFile("不在.png")),
+                    sample("P", "image", "在.png", "在.png"),
+                    sample("M", "image", "不在.png", "missing/不在.png"),
                     sample("F", "file", "一份很长很长很长很长很长很长很长很长的文件名.txt", "")
                 ]
             })

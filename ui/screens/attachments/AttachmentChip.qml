@@ -7,8 +7,10 @@ import QtQuick.Layouts
 Rectangle {
     id: chip
 
-    // { id, kind, fileName, displaySize, url }
+    // An attachment value: id, kind, fileName, displaySize, relativePath.
     required property var attachment
+    // The URL the attachment's relativePath is relative to.
+    property url folder
     property bool removable: false
 
     signal remove(string attachmentId)
@@ -34,7 +36,7 @@ Rectangle {
             Image {
                 id: thumbnail
                 anchors.fill: parent
-                source: chip.isImage ? chip.attachment.url : ""
+                source: chip.isImage ? chip.folder + chip.attachment.relativePath : ""
                 sourceSize: Qt.size(80, 80)
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true

@@ -65,6 +65,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: !root.draft.isEmpty
         attachments: root.draft.items
+        folder: root.draft.folder
         removable: true
         onRemove: attachmentId => root.draft.remove(attachmentId)
     }

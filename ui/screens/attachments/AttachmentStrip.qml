@@ -6,8 +6,10 @@ import QtQuick.Controls.Basic
 Flickable {
     id: strip
 
-    // Maps of { id, kind, fileName, displaySize, url }, in order.
+    // Attachment values, in order.
     property var attachments: []
+    // The URL their relativePaths are relative to (the app folder).
+    property url folder
     property bool removable: false
 
     signal remove(string attachmentId)
@@ -30,6 +32,7 @@ Flickable {
             AttachmentChip {
                 required property var modelData
                 attachment: modelData
+                folder: strip.folder
                 removable: strip.removable
                 onRemove: attachmentId => strip.remove(attachmentId)
             }

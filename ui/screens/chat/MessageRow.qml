@@ -14,6 +14,7 @@ Item {
     required property string text
     required property var attachments
     required property bool hasAttachments
+    required property url attachmentFolder
 
     readonly property bool isUser: role === "user"
     readonly property real maxBubbleWidth: Math.max(0, width - 40)
@@ -76,6 +77,7 @@ Item {
                 Layout.preferredWidth: implicitWidth
                 visible: row.hasAttachments
                 attachments: row.attachments
+                folder: row.attachmentFolder
             }
 
             ReadAloudButton {

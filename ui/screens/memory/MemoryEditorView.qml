@@ -8,13 +8,11 @@ import Korva
 Sheet {
     id: sheet
 
-    // The note being edited, as a map of its fields.
-    property var note: ({})
+    // The note being edited: a copy of the one handed to edit().
+    property memoryItem note
     property bool isNew: true
     // The kinds to choose from: maps of "kind" and "label".
     property var kinds: []
-    // The notes the note belongs to; they tell blank notes.
-    property MemoryNotes notes
 
     signal saveRequested(var note)
     signal deleteRequested(var note)
@@ -23,32 +21,31 @@ Sheet {
     topGap: 24
 
     function edit(note, isNew) {
-        sheet.note = Object.assign({}, note)
+        sheet.note = note
         sheet.isNew = isNew
-        titleField.text = sheet.note.title || ""
-        contentField.text = sheet.note.content || ""
+        titleField.text = sheet.note.title
+        contentField.text = sheet.note.content
         kindMenu.currentIndex = Math.max(0, kinds.findIndex(k => k.kind === sheet.note.kind))
-        enabledSwitch.checked = sheet.note.enabled !== false
+        enabledSwitch.checked = sheet.note.enabled
         open()
     }
 
+    // The note with the form's fields.
     function draft() {
-        const edited = Object.assign({}, sheet.note)
-        edited.title = titleField.text
-        edited.content = contentField.text
-        edited.kind = kinds.length > 0 ? kinds[kindMenu.currentIndex].kind : edited.kind
-        edited.enabled = enabledSwitch.checked
-        return edited
+        sheet.note.title = titleField.text
+        sheet.note.content = contentField.text
+        if (kinds.length > 0)
+            sheet.note.kind = kinds[kindMenu.currentIndex].kind
+        sheet.note.enabled = enabledSwitch.checked
+        return sheet.note
     }
 
     // Trims the texts (also in the fields); a blank note keeps the sheet open.
     function save() {
+        titleField.text = titleField.text.trim()
+        contentField.text = contentField.text.trim()
         const edited = draft()
-        edited.title = edited.title.trim()
-        edited.content = edited.content.trim()
-        titleField.text = edited.title
-        contentField.text = edited.content
-        if (notes.isBlank(edited))
+        if (edited.isBlank)
             return
         saveRequested(edited)
         close()

@@ -244,7 +244,6 @@ Rectangle {
         id: editor
         objectName: "memoryEditor"
         kinds: noteStore.kinds
-        notes: noteStore
         onSaveRequested: note => noteStore.save(note)
         onDeleteRequested: note => noteStore.remove(note.id)
     }

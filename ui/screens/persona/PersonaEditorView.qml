@@ -8,8 +8,8 @@ import Korva
 Sheet {
     id: sheet
 
-    // The card being edited, as a map of its fields.
-    property var card: ({})
+    // The card being edited: a copy of the one handed to edit().
+    property personaCard card
     property bool isNew: true
 
     signal saveRequested(var card)
@@ -33,10 +33,10 @@ Sheet {
 
     // Opens the sheet on a copy of the card.
     function edit(card, isNew) {
-        sheet.card = Object.assign({}, card)
+        sheet.card = card
         sheet.isNew = isNew
         for (let i = 0; i < editors.count; ++i)
-            editors.itemAt(i).load(sheet.card[fields[i].key] || "")
+            editors.itemAt(i).load(sheet.card[fields[i].key])
         form.contentItem.contentY = 0
         open()
     }
@@ -49,14 +49,14 @@ Sheet {
         return null
     }
 
+    // The card with the form's texts.
     function draft() {
-        const edited = Object.assign({}, sheet.card)
         for (let i = 0; i < fields.length; ++i) {
             const key = fields[i].key
             const text = editors.itemAt(i).text
-            edited[key] = trimmedFields.indexOf(key) >= 0 ? text.trim() : text
+            sheet.card[key] = trimmedFields.indexOf(key) >= 0 ? text.trim() : text
         }
-        return edited
+        return sheet.card
     }
 
     function save() {

@@ -194,7 +194,6 @@ Rectangle {
     WorldbookEntryEditorView {
         id: entryEditor
         objectName: "entryEditor"
-        worldbook: tavern.worldbook
         onSaveRequested: entry => tavern.worldbook.save(entry)
         onDeleteRequested: entry => tavern.deleteEntry(entry.id)
     }

@@ -9,14 +9,10 @@ import Korva
 Sheet {
     id: sheet
 
-    // The entry being edited, as a map of its fields.
-    property var entry: ({})
+    // The entry being edited: a copy of the one handed to edit(). Its keys
+    // follow the key field as it is typed.
+    property worldbookEntry entry
     property bool isNew: true
-    // The keys as last parsed from the key field.
-    property var keys: []
-    property int order: 0
-    // The worldbook the entry belongs to; it parses keys and tells blank entries.
-    property WorldbookEntries worldbook
 
     signal saveRequested(var entry)
     signal deleteRequested(var entry)
@@ -25,28 +21,24 @@ Sheet {
     topGap: 24
 
     function edit(entry, isNew) {
-        sheet.entry = Object.assign({}, entry)
+        sheet.entry = entry
         sheet.isNew = isNew
-        sheet.keys = entry.keys || []
-        keysField.text = sheet.worldbook.keysText(sheet.keys)
-        contentField.text = entry.content || ""
-        enabledSwitch.checked = entry.enabled !== false
-        sheet.order = entry.order || 0
+        keysField.text = sheet.entry.keysText
+        contentField.text = sheet.entry.content
+        enabledSwitch.checked = sheet.entry.enabled
         open()
     }
 
+    // The entry with the form's fields.
     function draft() {
-        const edited = Object.assign({}, sheet.entry)
-        edited.keys = sheet.keys
-        edited.content = contentField.text
-        edited.enabled = enabledSwitch.checked
-        edited.order = sheet.order
-        return edited
+        sheet.entry.content = contentField.text
+        sheet.entry.enabled = enabledSwitch.checked
+        return sheet.entry
     }
 
     function save() {
         const edited = draft()
-        if (worldbook.isBlank(edited))
+        if (edited.isBlank)
             return
         saveRequested(edited)
         close()
@@ -104,8 +96,8 @@ Sheet {
                                 // Every edit sets the keys; the text takes their
                                 // own form once the edit is over, so typing a
                                 // separator is not undone under the cursor.
-                                onTextEdited: sheet.keys = sheet.worldbook.parseKeys(text)
-                                onEditingFinished: text = sheet.worldbook.keysText(sheet.keys)
+                                onTextEdited: sheet.entry.keysText = text
+                                onEditingFinished: text = sheet.entry.keysText
                             }
 
                             FieldCaption {
@@ -150,21 +142,21 @@ Sheet {
                                 Text {
                                     objectName: "orderLabel"
                                     Layout.fillWidth: true
-                                    text: "注入顺序：" + sheet.order
+                                    text: "注入顺序：" + sheet.entry.order
                                     color: Theme.ink
                                     font.pointSize: Theme.pt(14)
                                 }
                                 StepButton {
                                     objectName: "orderDown"
                                     title: "−"
-                                    enabled: sheet.order > 0
-                                    onClicked: sheet.order = Math.max(0, sheet.order - 1)
+                                    enabled: sheet.entry.order > 0
+                                    onClicked: sheet.entry.order = Math.max(0, sheet.entry.order - 1)
                                 }
                                 StepButton {
                                     objectName: "orderUp"
                                     title: "+"
-                                    enabled: sheet.order < 99
-                                    onClicked: sheet.order = Math.min(99, sheet.order + 1)
+                                    enabled: sheet.entry.order < 99
+                                    onClicked: sheet.entry.order = Math.min(99, sheet.entry.order + 1)
                                 }
                             }
                         }

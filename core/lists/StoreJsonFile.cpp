@@ -1,4 +1,4 @@
-#include "prompts/StoreJsonFile.h"
+#include "lists/StoreJsonFile.h"
 
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"

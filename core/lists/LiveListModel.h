@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QList>
 
 #include <utility>
 
@@ -28,6 +29,38 @@ public:
         beginRemoveRows(QModelIndex(), first, last);
         std::forward<Change>(change)();
         endRemoveRows();
+    }
+
+    // One row leaves `from` and ends up at row `to` of the changed list.
+    template <typename Change>
+    void moving(int from, int to, Change &&change)
+    {
+        if (from == to) {
+            std::forward<Change>(change)();
+            return;
+        }
+        beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+        std::forward<Change>(change)();
+        endMoveRows();
+    }
+
+    // A new order of the same rows: new row i holds what was at
+    // previousRows[i]. Views keep their place on each row.
+    template <typename Change>
+    void reordering(const QList<int> &previousRows, Change &&change)
+    {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        QList<int> newRowOf(previousRows.size());
+        for (int row = 0; row < previousRows.size(); ++row)
+            newRowOf[previousRows[row]] = row;
+        const QModelIndexList before = persistentIndexList();
+        QModelIndexList after;
+        after.reserve(before.size());
+        for (const QModelIndex &at : before)
+            after.append(index(newRowOf.value(at.row(), at.row()), at.column()));
+        std::forward<Change>(change)();
+        changePersistentIndexList(before, after);
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
     // For changes that replace what the model shows as a whole.

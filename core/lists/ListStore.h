@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QUuid>
+
+namespace korva {
+
+// Base of the stores that publish one list of records, each with an `id`.
+// Views follow the list through the store's list model, row by row; these
+// signals are for everything else that depends on the list.
+class ListStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    using QObject::QObject;
+
+    virtual int count() const = 0;
+
+    // The row of the first record with the id; -1 for none.
+    virtual qsizetype indexOf(const QUuid &id) const = 0;
+    bool contains(const QUuid &id) const { return indexOf(id) >= 0; }
+
+    // Removes the records with the id.
+    virtual void remove(const QUuid &id) = 0;
+
+signals:
+    // After every operation that changed the list, once it is saved.
+    void changed();
+    void countChanged();
+};
+
+} // namespace korva
