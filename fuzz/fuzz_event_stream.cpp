@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-using namespace korva::client;
 
 namespace {
 

@@ -13,7 +13,8 @@ build_packages=(
   libsimdjson-dev
   qt6-translations-l10n fonts-noto-cjk breeze-icon-theme
 )
-test_packages=(qml6-module-qttest gnome-keyring dbus desktop-file-utils appstream dpkg)
+# qml6-module-qtqml gives qmllint the descriptions of QtQml's own types.
+test_packages=(qml6-module-qttest qml6-module-qtqml gnome-keyring dbus desktop-file-utils appstream dpkg)
 bench_packages=(libbenchmark-dev)
 # llvm gives the sanitizers' reports their function names and lines.
 sanitize_packages=(libasan8 libubsan1 llvm)

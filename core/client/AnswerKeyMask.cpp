@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace korva::client {
+namespace korva {
 
 namespace {
 
@@ -51,4 +51,4 @@ QString AnswerKeyMask::finish()
     return std::exchange(m_held, QString());
 }
 
-} // namespace korva::client
+} // namespace korva

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace korva::client {
+namespace korva {
 
 // Masks the request's key in answer text, as error texts show it: a service
 // may quote back the key it was sent, and answers are stored. Text that
@@ -33,4 +33,4 @@ private:
     QString m_held;
 };
 
-} // namespace korva::client
+} // namespace korva

@@ -41,7 +41,7 @@ void ApiCall::start(QNetworkReply *reply, const QString &key)
     m_key = key;
     m_reply = reply;
     // The transport holds at most this much unread; pump() keeps it drained.
-    reply->setReadBufferSize(client::readBufferBytes);
+    reply->setReadBufferSize(readBufferBytes);
     connect(reply, &QNetworkReply::readyRead, this, &ApiCall::pump);
     connect(reply, &QNetworkReply::finished, this, [this] {
         m_replyDone = true;
@@ -82,13 +82,13 @@ bool ApiCall::collectWithin(QByteArray &collected, QByteArrayView bytes, qsizety
         return true;
     }
     collected.append(bytes.first(limit - collected.size()));
-    collected.truncate(client::withoutCutSequence(collected).size());
+    collected.truncate(withoutCutSequence(collected).size());
     return false;
 }
 
 qsizetype ApiCall::bodyLimit(int status)
 {
-    return isSuccessStatus(status) ? client::maxWholeReplyBytes : client::maxErrorBodyBytes;
+    return isSuccessStatus(status) ? maxWholeReplyBytes : maxErrorBodyBytes;
 }
 
 QByteArray ApiCall::responseHeader(const QByteArray &name) const

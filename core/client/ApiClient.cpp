@@ -33,7 +33,7 @@ ChatCall *ApiClient::stream(const QList<Message> &messages, WritingMode mode,
 ModelListCall *ApiClient::listModels() const
 {
     auto *call = new ModelListCall;
-    const auto url = client::serviceAddress(m_settings.provider.baseURL, u"/models");
+    const auto url = serviceAddress(m_settings.provider.baseURL, u"/models");
     if (!url) {
         call->failBeforeSending(ApiError::badURL());
         return call;
@@ -62,13 +62,13 @@ ChatCall *ApiClient::sendChat(ChatCall *call, const QList<Message> &messages, Wr
 
 std::optional<QUrl> ApiClient::endpoint() const
 {
-    return client::serviceAddress(m_settings.provider.baseURL, u"/chat/completions");
+    return serviceAddress(m_settings.provider.baseURL, u"/chat/completions");
 }
 
 QByteArray ApiClient::body(const QList<Message> &messages, bool stream, WritingMode mode) const
 {
     const QString systemPrompt = m_systemOverride ? *m_systemOverride : Prompts::system(mode);
-    return client::chatRequestBody(m_settings, systemPrompt, messages, mode, stream);
+    return chatRequestBody(m_settings, systemPrompt, messages, mode, stream);
 }
 
 QNetworkRequest ApiClient::request(const QUrl &url, int timeoutMs) const
@@ -79,7 +79,7 @@ QNetworkRequest ApiClient::request(const QUrl &url, int timeoutMs) const
     // host, port or scheme is not followed, and a few on the same origin are.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::SameOriginRedirectPolicy);
-    request.setMaximumRedirectsAllowed(client::maxRedirects);
+    request.setMaximumRedirectsAllowed(maxRedirects);
     const QByteArray authorization = "Bearer " + m_apiKey.toUtf8();
     // A line break would end the header and smuggle in others: such a key is
     // not sent at all, and the service answers as it does to a missing key.

@@ -4,7 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace korva::client {
+namespace korva {
 
 namespace {
 
@@ -39,4 +39,4 @@ QByteArray chatRequestBody(const AppSettings &settings, const QString &systemPro
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-} // namespace korva::client
+} // namespace korva

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-namespace korva::client {
+namespace korva {
 
 // The compact JSON body of a chat-completions request: the channel's model,
 // the system prompt followed by every user and assistant message (role and
@@ -18,4 +18,4 @@ namespace korva::client {
 QByteArray chatRequestBody(const AppSettings &settings, const QString &systemPrompt,
                            const QList<Message> &messages, WritingMode mode, bool stream);
 
-} // namespace korva::client
+} // namespace korva

@@ -10,17 +10,17 @@ namespace korva {
 void CompletionCall::replyEnded(int status)
 {
     if (!isSuccessStatus(status)) {
-        fail(ApiError::http(status, withoutKey(client::utf8TextOrEmpty(body()))));
+        fail(ApiError::http(status, withoutKey(utf8TextOrEmpty(body()))));
         return;
     }
-    if (auto answer = client::readCompleteReply(body())) {
-        if (client::utf8Length(*answer) > client::maxAnswerBytes)
+    if (auto answer = readCompleteReply(body())) {
+        if (utf8Length(*answer) > maxAnswerBytes)
             fail(ApiError::tooLong());
         else
-            succeed(client::AnswerKeyMask(requestKey()).masked(std::move(*answer)));
+            succeed(AnswerKeyMask(requestKey()).masked(std::move(*answer)));
         return;
     }
-    fail(ApiError::unreadableReply(withoutKey(client::utf8TextOrEmpty(body()))));
+    fail(ApiError::unreadableReply(withoutKey(utf8TextOrEmpty(body()))));
 }
 
 } // namespace korva

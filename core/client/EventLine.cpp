@@ -4,7 +4,7 @@
 
 #include <QJsonDocument>
 
-namespace korva::client {
+namespace korva {
 
 namespace {
 
@@ -51,4 +51,4 @@ EventLine readEventLine(QByteArrayView line)
     return {EventLine::Kind::piece, std::move(piece)};
 }
 
-} // namespace korva::client
+} // namespace korva

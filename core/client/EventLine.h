@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-namespace korva::client {
+namespace korva {
 
 // What one line of a chat event stream says.
 struct EventLine
@@ -24,4 +24,4 @@ struct EventLine
 // not UTF-8 become U+FFFD.
 EventLine readEventLine(QByteArrayView line);
 
-} // namespace korva::client
+} // namespace korva

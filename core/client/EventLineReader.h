@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-namespace korva::client {
+namespace korva {
 
 // Cuts a byte stream into lines as it arrives. LF, CR LF and a bare CR end a
 // line and are not part of it; a CR LF split between two reads counts once.
@@ -106,4 +106,4 @@ EventLineReader::Fed EventLineReader::finish(OnLine &&onLine)
     return onLine(QByteArrayView(last)) ? Fed::more : Fed::stopped;
 }
 
-} // namespace korva::client
+} // namespace korva

@@ -1,6 +1,6 @@
 #include "client/JsonShape.h"
 
-namespace korva::client {
+namespace korva {
 
 std::optional<QList<QJsonObject>> objectArray(const QJsonValue &value)
 {
@@ -27,4 +27,4 @@ std::optional<QJsonObject> firstChoice(const QJsonValue &reply)
     return choices->first();
 }
 
-} // namespace korva::client
+} // namespace korva

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace korva::client {
+namespace korva {
 
 // The elements of an array in which every element is an object; nothing when
 // the value is not such an array (one stray element spoils the whole array).
@@ -16,4 +16,4 @@ std::optional<QList<QJsonObject>> objectArray(const QJsonValue &value);
 // be a non-empty array of objects.
 std::optional<QJsonObject> firstChoice(const QJsonValue &reply);
 
-} // namespace korva::client
+} // namespace korva

@@ -8,10 +8,10 @@ namespace korva {
 void ModelListCall::replyEnded(int status)
 {
     if (!isSuccessStatus(status)) {
-        fail(ApiError::http(status, withoutKey(client::utf8TextOrEmpty(body()))));
+        fail(ApiError::http(status, withoutKey(utf8TextOrEmpty(body()))));
         return;
     }
-    m_models = client::readModelList(body());
+    m_models = readModelList(body());
     succeed();
 }
 

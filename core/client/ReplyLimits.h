@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace korva::client {
+namespace korva {
 
 // How much of a reply is taken in, so that no service, broken or hostile,
 // can make a call hold unbounded memory. The error texts name the figures.
@@ -22,4 +22,4 @@ inline constexpr qsizetype maxAnswerBytes = 4 * 1024 * 1024;
 // Same-origin redirects followed for one request.
 inline constexpr int maxRedirects = 3;
 
-} // namespace korva::client
+} // namespace korva

@@ -4,7 +4,7 @@
 
 #include <QJsonDocument>
 
-namespace korva::client {
+namespace korva {
 
 namespace {
 
@@ -47,4 +47,4 @@ QStringList readModelList(QByteArrayView json)
     return ids;
 }
 
-} // namespace korva::client
+} // namespace korva

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace korva::client {
+namespace korva {
 
 // The answer of a whole chat-completion reply: the first choice's message
 // content, which must be a string (possibly empty). Nothing for any other
@@ -18,4 +18,4 @@ std::optional<QString> readCompleteReply(QByteArrayView json);
 // empty list, never an error.
 QStringList readModelList(QByteArrayView json);
 
-} // namespace korva::client
+} // namespace korva

@@ -1,6 +1,6 @@
 #include "client/ServiceAddress.h"
 
-namespace korva::client {
+namespace korva {
 
 std::optional<QUrl> serviceAddress(const QString &baseURL, QStringView path)
 {
@@ -14,4 +14,4 @@ std::optional<QUrl> serviceAddress(const QString &baseURL, QStringView path)
     return url;
 }
 
-} // namespace korva::client
+} // namespace korva

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace korva::client {
+namespace korva {
 
 // The address of `path` (e.g. "/chat/completions") under a channel's base
 // address: the base trimmed of white space and line breaks at both ends and
@@ -14,4 +14,4 @@ namespace korva::client {
 // relative reference `path`. Nothing when the text cannot form an address.
 std::optional<QUrl> serviceAddress(const QString &baseURL, QStringView path);
 
-} // namespace korva::client
+} // namespace korva

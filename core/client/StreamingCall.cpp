@@ -9,11 +9,10 @@
 
 namespace korva {
 
-using client::EventLineReader;
 
 StreamingCall::StreamingCall(PieceHandler onDelta)
     : m_onDelta(std::move(onDelta))
-    , m_lines(client::maxEventLineBytes)
+    , m_lines(maxEventLineBytes)
 {
 }
 
@@ -53,13 +52,13 @@ void StreamingCall::bytesArrived(QByteArrayView bytes)
 
 bool StreamingCall::takeLine(QByteArrayView line)
 {
-    client::EventLine event = client::readEventLine(line);
+    EventLine event = readEventLine(line);
     switch (event.kind) {
-    case client::EventLine::Kind::ignored:
+    case EventLine::Kind::ignored:
         return true;
-    case client::EventLine::Kind::piece:
+    case EventLine::Kind::piece:
         return deliver(m_keyMask->pass(event.piece));
-    case client::EventLine::Kind::done:
+    case EventLine::Kind::done:
         endEvents();
         return false;
     }
@@ -78,10 +77,10 @@ bool StreamingCall::deliver(const QString &text)
 {
     if (text.isEmpty())
         return true;
-    const qsizetype bytes = client::utf8Length(text);
-    const bool fits = m_answerBytes + bytes <= client::maxAnswerBytes;
-    const QString taken = fits ? text : client::utf8Prefix(text, client::maxAnswerBytes - m_answerBytes).toString();
-    m_answerBytes += fits ? bytes : client::utf8Length(taken);
+    const qsizetype bytes = utf8Length(text);
+    const bool fits = m_answerBytes + bytes <= maxAnswerBytes;
+    const QString taken = fits ? text : utf8Prefix(text, maxAnswerBytes - m_answerBytes).toString();
+    m_answerBytes += fits ? bytes : utf8Length(taken);
     m_answerSoFar += taken;
     if (!taken.isEmpty() && !handOn(taken))
         return false;
@@ -113,7 +112,7 @@ void StreamingCall::endJoined(int status, bool cut)
         fail(ApiError::tooLong());
         return;
     }
-    const std::optional<QString> answer = client::readCompleteReply(m_joinedLines);
+    const std::optional<QString> answer = readCompleteReply(m_joinedLines);
     if (!answer) {
         fail(ApiError::unreadableReply(withoutKey(QString::fromUtf8(m_joinedLines))));
         return;

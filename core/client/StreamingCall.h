@@ -51,8 +51,8 @@ private:
     void endJoined(int status, bool cut);
 
     PieceHandler m_onDelta;
-    client::EventLineReader m_lines;
-    std::optional<client::AnswerKeyMask> m_keyMask;
+    EventLineReader m_lines;
+    std::optional<AnswerKeyMask> m_keyMask;
     Reading m_reading = Reading::undecided;
     QString m_answerSoFar; // event stream
     qsizetype m_answerBytes = 0;

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-namespace korva::client {
+namespace korva {
 
 namespace {
 
@@ -68,4 +68,4 @@ QByteArrayView withoutCutSequence(QByteArrayView bytes)
     return present < needed ? bytes.first(lead - 1) : bytes;
 }
 
-} // namespace korva::client
+} // namespace korva

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace korva::client {
+namespace korva {
 
 // The bytes as text when they are valid UTF-8, else empty text.
 QString utf8TextOrEmpty(QByteArrayView bytes);
@@ -20,4 +20,4 @@ QStringView utf8Prefix(QStringView text, qsizetype maxBytes);
 // is read only up to a limit.
 QByteArrayView withoutCutSequence(QByteArrayView bytes);
 
-} // namespace korva::client
+} // namespace korva

@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace korva::importing {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -149,4 +149,4 @@ RawSession chatGptConversation(const json::Object &conversation)
     return session;
 }
 
-} // namespace korva::importing
+} // namespace korva

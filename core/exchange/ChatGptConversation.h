@@ -3,7 +3,7 @@
 #include "exchange/ImportRawRecords.h"
 #include "platform/json/JsonValue.h"
 
-namespace korva::importing {
+namespace korva {
 
 // A conversation of ChatGPT's data export (or of a browser exporter that
 // writes the same form): {title, create_time, update_time, mapping,
@@ -15,4 +15,4 @@ namespace korva::importing {
 // reasoning of the next answer.
 RawSession chatGptConversation(const json::Object &conversation);
 
-} // namespace korva::importing
+} // namespace korva

@@ -5,7 +5,7 @@
 #include "platform/RunInParallel.h"
 #include "platform/json/JsonError.h"
 
-namespace korva::importing {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -109,4 +109,4 @@ std::optional<Extracted> singleConversationExport(const json::Object &root)
     return result;
 }
 
-} // namespace korva::importing
+} // namespace korva

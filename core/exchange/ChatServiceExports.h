@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace korva::importing {
+namespace korva {
 
 // The data exports of DeepSeek and ChatGPT: conversations kept as message
 // trees, in a root array or (a conversation saved on its own) as the root
@@ -23,4 +23,4 @@ std::optional<Extracted> conversationArrayExport(PieceReader &pieces,
 // A root object that is itself one conversation.
 std::optional<Extracted> singleConversationExport(const json::Object &root);
 
-} // namespace korva::importing
+} // namespace korva

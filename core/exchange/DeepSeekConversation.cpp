@@ -4,7 +4,7 @@
 #include "exchange/ImportWords.h"
 #include "exchange/MessageTree.h"
 
-namespace korva::importing {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -129,4 +129,4 @@ RawSession deepSeekConversation(const json::Object &conversation)
     return session;
 }
 
-} // namespace korva::importing
+} // namespace korva

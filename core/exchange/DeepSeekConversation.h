@@ -3,7 +3,7 @@
 #include "exchange/ImportRawRecords.h"
 #include "platform/json/JsonValue.h"
 
-namespace korva::importing {
+namespace korva {
 
 // A conversation of DeepSeek's web export: {id, title, inserted_at,
 // updated_at, mapping}, whose tree nodes hold messages of typed fragments.
@@ -15,4 +15,4 @@ bool isDeepSeekConversation(const json::Object &conversation);
 // (searches, tool calls) are no text.
 RawSession deepSeekConversation(const json::Object &conversation);
 
-} // namespace korva::importing
+} // namespace korva

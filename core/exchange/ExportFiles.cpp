@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace korva::exporting {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -45,4 +45,4 @@ QString withMarkdownExtension(const QString &fileName)
     return fileName.endsWith(u".md"_s) ? fileName : fileName + u".md"_s;
 }
 
-} // namespace korva::exporting
+} // namespace korva

@@ -19,7 +19,6 @@ struct ExportError
 // The written file's URL, or why there is none.
 using ExportResult = std::variant<QUrl, ExportError>;
 
-namespace exporting {
 
 // Writes text as UTF-8 to folder/fileName in one atomic step, replacing a
 // file of that name; on failure nothing is left behind.
@@ -28,6 +27,5 @@ ExportResult writeTextFile(const QString &folder, const QString &fileName, const
 // fileName with ".md" appended unless it already ends so.
 QString withMarkdownExtension(const QString &fileName);
 
-} // namespace exporting
 
 } // namespace korva

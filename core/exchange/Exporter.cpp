@@ -28,7 +28,7 @@ QString markdown(const Session &session)
     QString text;
     text += u"# "_s + session.title + u"\n\n"_s;
     text += u"- 模式："_s + label(session.mode) + u'\n';
-    text += u"- 创建："_s + exporting::localTimeText(session.createdAt, u"yyyy-MM-dd HH:mm")
+    text += u"- 创建："_s + localTimeText(session.createdAt, u"yyyy-MM-dd HH:mm")
             + u'\n';
     text += u"- 消息："_s + QString::number(session.messages.size()) + u" 条\n\n---\n\n"_s;
     for (const Message &message : session.messages)
@@ -40,7 +40,7 @@ ExportResult write(const QString &text, const QString &name, const QString &fold
 {
     QString fileName = name;
     fileName.replace(u'/', u'-');
-    return exporting::writeTextFile(folder, exporting::withMarkdownExtension(fileName), text);
+    return writeTextFile(folder, withMarkdownExtension(fileName), text);
 }
 
 } // namespace korva::Exporter

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-namespace korva::importing {
+namespace korva {
 
 namespace {
 
@@ -126,4 +126,4 @@ bool comesBefore(const RawMessage &a, const RawMessage &b)
     return *a.createdAt < *b.createdAt;
 }
 
-} // namespace korva::importing
+} // namespace korva

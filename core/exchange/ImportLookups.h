@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-namespace korva::importing {
+namespace korva {
 
 using KeyList = std::span<const std::string_view>;
 
@@ -59,4 +59,4 @@ RawMessage rawMessage(const json::Object &object);
 // have one, else by time, a missing time counting as the earliest instant.
 bool comesBefore(const RawMessage &a, const RawMessage &b);
 
-} // namespace korva::importing
+} // namespace korva

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korva::importing {
+namespace korva {
 
 // Parses an export's pieces (a conversation, a message, a line) one at a
 // time, each in place, with one set of buffers. At least
@@ -24,4 +24,4 @@ private:
     json::ReusableParser m_parser;
 };
 
-} // namespace korva::importing
+} // namespace korva

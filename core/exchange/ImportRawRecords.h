@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace korva::importing {
+namespace korva {
 
 // One message as found in a foreign file, before it is mapped.
 struct RawMessage
@@ -51,4 +51,4 @@ struct Extracted
     qint64 unreadableMessages = 0;
 };
 
-} // namespace korva::importing
+} // namespace korva

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace korva::importing {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -296,4 +296,4 @@ std::variant<Extracted, ImportFailure> extract(std::string_view utf8)
     }
 }
 
-} // namespace korva::importing
+} // namespace korva

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <variant>
 
-namespace korva::importing {
+namespace korva {
 
 // Recognises the shape of a foreign export and collects its raw sessions.
 // The companion app's shapes: a root array of session objects, an object
@@ -19,4 +19,4 @@ namespace korva::importing {
 // end. Throws json::DecodeError when the text is not JSON.
 std::variant<Extracted, ImportFailure> extract(std::string_view utf8);
 
-} // namespace korva::importing
+} // namespace korva

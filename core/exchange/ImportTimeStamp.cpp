@@ -11,7 +11,7 @@
 #include <cmath>
 #include <system_error>
 
-namespace korva::importing {
+namespace korva {
 
 namespace {
 
@@ -363,4 +363,4 @@ std::optional<QDateTime> instantFromChatLogText(QStringView text)
     return englishLocal(trimmed);
 }
 
-} // namespace korva::importing
+} // namespace korva

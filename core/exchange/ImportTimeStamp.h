@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace korva::importing {
+namespace korva {
 
 // Time stamps as foreign chat exports write them. Every function gives no
 // instant for what it cannot read, and also for instants outside the years
@@ -30,4 +30,4 @@ std::optional<QDateTime> instantFromChatLogText(QStringView text);
 // no white space, no hexadecimal, no inf or nan.
 std::optional<double> decimalNumber(QStringView text);
 
-} // namespace korva::importing
+} // namespace korva

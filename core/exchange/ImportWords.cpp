@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-namespace korva::importing {
+namespace korva {
 
 namespace {
 
@@ -49,4 +49,4 @@ WritingMode modeFromWord(QStringView word)
     }).value_or(WritingMode::normal);
 }
 
-} // namespace korva::importing
+} // namespace korva

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace korva::importing {
+namespace korva {
 
 // The role words of foreign exports, compared in lower case ("Human" is a
 // user). Anything else, also an empty word, has no role.
@@ -17,4 +17,4 @@ std::optional<Role> roleFromWord(QStringView word);
 // unknown or missing word is the plain mode.
 WritingMode modeFromWord(QStringView word);
 
-} // namespace korva::importing
+} // namespace korva

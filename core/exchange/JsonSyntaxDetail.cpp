@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-namespace korva::importing {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -76,4 +76,4 @@ QString jsonSyntaxDetail(const QByteArray &bytes)
     return positionText(bytes, error.offset) + reason;
 }
 
-} // namespace korva::importing
+} // namespace korva

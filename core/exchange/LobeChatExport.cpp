@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace korva::importing {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -189,4 +189,4 @@ std::optional<Extracted> lobeChatExport(PieceReader &pieces, std::string_view st
     return result;
 }
 
-} // namespace korva::importing
+} // namespace korva

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace korva::importing {
+namespace korva {
 
 // LobeChat's export: {exportType, state: {sessions, topics, messages, …},
 // version}; stateText is the state object. One conversation per topic, and
@@ -17,4 +17,4 @@ namespace korva::importing {
 // when the state holds no list of messages, topics or sessions.
 std::optional<Extracted> lobeChatExport(PieceReader &pieces, std::string_view stateText);
 
-} // namespace korva::importing
+} // namespace korva

@@ -2,11 +2,11 @@
 
 #include <QLocale>
 
-namespace korva::exporting {
+namespace korva {
 
 QString localTimeText(const QDateTime &instant, QStringView pattern)
 {
     return QLocale::system().toString(instant.toLocalTime(), pattern);
 }
 
-} // namespace korva::exporting
+} // namespace korva

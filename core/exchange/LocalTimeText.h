@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringView>
 
-namespace korva::exporting {
+namespace korva {
 
 // An instant in the local time zone and the system locale, with a fixed
 // pattern such as "yyyy-MM-dd HH:mm".
 QString localTimeText(const QDateTime &instant, QStringView pattern);
 
-} // namespace korva::exporting
+} // namespace korva

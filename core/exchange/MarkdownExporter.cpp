@@ -70,7 +70,7 @@ QString exportMarkdown(const QList<Session> &sessions)
 {
     QString text = u"# 会话导出\n\n"_s;
     text += u"- 导出时间："_s
-            + exporting::localTimeText(QDateTime::currentDateTimeUtc(), u"yyyy-MM-dd HH:mm")
+            + localTimeText(QDateTime::currentDateTimeUtc(), u"yyyy-MM-dd HH:mm")
             + u'\n';
     if (sessions.isEmpty())
         return text + u"\n（没有可导出的会话）\n"_s;
@@ -102,7 +102,7 @@ QString fileName(const Session &session)
 
 QString bundleFileName(const QDateTime &instant)
 {
-    return u"Korva-会话导出-"_s + exporting::localTimeText(instant, u"yyyyMMdd-HHmm") + u".md"_s;
+    return u"Korva-会话导出-"_s + localTimeText(instant, u"yyyyMMdd-HHmm") + u".md"_s;
 }
 
 ExportResult write(const QString &text, const QString &fileName,
@@ -111,7 +111,7 @@ ExportResult write(const QString &text, const QString &fileName,
     const QString directory = directoryOrTemporary(folder);
     if (!QDir().mkpath(directory))
         return ExportError{u"无法创建文件夹「"_s + QDir::toNativeSeparators(directory) + u"」"_s};
-    return exporting::writeTextFile(directory, exporting::withMarkdownExtension(fileName), text);
+    return writeTextFile(directory, withMarkdownExtension(fileName), text);
 }
 
 ExportResult shareURL(const Session &session)

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace korva::importing {
+namespace korva {
 
 MessageTree::MessageTree(const json::Object &mapping)
     : m_mapping(mapping)
@@ -154,4 +154,4 @@ QList<RawMessage> mainThreadMessages(const json::Object &mapping,
     return messages;
 }
 
-} // namespace korva::importing
+} // namespace korva

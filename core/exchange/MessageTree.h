@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace korva::importing {
+namespace korva {
 
 // A conversation exported as a message tree: "mapping" holds nodes keyed by
 // id, each with "parent", "children" and "message" (an object, or null for
@@ -56,4 +56,4 @@ private:
 QList<RawMessage> mainThreadMessages(const json::Object &mapping,
                                      std::optional<std::string_view> currentNode);
 
-} // namespace korva::importing
+} // namespace korva

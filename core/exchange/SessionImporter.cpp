@@ -16,7 +16,6 @@
 
 namespace korva::SessionImporter {
 
-using namespace importing;
 
 namespace {
 

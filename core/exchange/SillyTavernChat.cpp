@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace korva::importing {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -162,4 +162,4 @@ std::optional<Extracted> sillyTavernChat(PieceReader &pieces, std::string_view u
     return result;
 }
 
-} // namespace korva::importing
+} // namespace korva

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace korva::importing {
+namespace korva {
 
 // A SillyTavern chat file, JSON Lines: a header {user_name, character_name,
 // create_date, chat_metadata, …}, then one message a line {name, is_user,
@@ -19,4 +19,4 @@ namespace korva::importing {
 // message, and more must follow.
 std::optional<Extracted> sillyTavernChat(PieceReader &pieces, std::string_view utf8);
 
-} // namespace korva::importing
+} // namespace korva

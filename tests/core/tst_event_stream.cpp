@@ -3,9 +3,9 @@
 #include "client/EventLine.h"
 #include "client/EventLineReader.h"
 
-using korva::client::EventLine;
-using korva::client::EventLineReader;
-using korva::client::readEventLine;
+using korva::EventLine;
+using korva::EventLineReader;
+using korva::readEventLine;
 
 namespace {
 

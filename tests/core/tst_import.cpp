@@ -892,7 +892,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, instant);
-        const auto read = importing::instantFromChatLogText(text);
+        const auto read = instantFromChatLogText(text);
         QCOMPARE(read ? instantText(*read) : QString(), instant);
     }
 };

@@ -17,7 +17,7 @@ class MemoryStore;
 // The memory screen's own store as QML works with it: the visible notes
 // under the filter, the counts, the prompt block and the notes as values
 // for the editor.
-class MemoryNotes : public ScreenStore
+class MemoryNotes : public korva::ScreenStore
 {
     Q_OBJECT
     QML_ELEMENT

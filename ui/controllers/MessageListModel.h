@@ -9,7 +9,7 @@ namespace korva {
 class AppModel;
 
 // The messages of the app model's current conversation, oldest first.
-class MessageListModel : public LiveListModel
+class MessageListModel : public korva::LiveListModel
 {
     Q_OBJECT
 

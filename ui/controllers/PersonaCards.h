@@ -17,7 +17,7 @@ class PersonaStore;
 // A screen's own persona store as QML works with it: cards as a list model
 // and as values for the editor, the selection, the section switches and the
 // preview of the system prompt they make.
-class PersonaCards : public ScreenStore
+class PersonaCards : public korva::ScreenStore
 {
     Q_OBJECT
     QML_ELEMENT

@@ -31,7 +31,7 @@ class Store;
 // operation returns; write failures leave the file as it was and keep the
 // change in memory. The channels' keys are read whenever the file is. Its
 // list model has the role "isCurrent" besides the channels' own.
-class ProviderStore : public ListStore
+class ProviderStore : public korva::ListStore
 {
     Q_OBJECT
     QML_ELEMENT

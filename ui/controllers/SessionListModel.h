@@ -7,7 +7,7 @@ namespace korva {
 class AppModel;
 
 // The conversations of the app model, in display order.
-class SessionListModel : public LiveListModel
+class SessionListModel : public korva::LiveListModel
 {
     Q_OBJECT
 

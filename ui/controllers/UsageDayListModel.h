@@ -10,7 +10,7 @@ namespace korva {
 
 // The days of a usage summary as rows, today first, each with its label and
 // its bar's share of the busiest day.
-class UsageDayListModel : public LiveListModel
+class UsageDayListModel : public korva::LiveListModel
 {
     Q_OBJECT
 

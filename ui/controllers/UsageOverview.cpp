@@ -42,10 +42,10 @@ QString UsageOverview::completionTokensText() const
     return tokenText(m_summary.completionTokens);
 }
 
-qint64 UsageOverview::todayRequests() const
+double UsageOverview::todayRequests() const
 {
     const auto today = m_summary.today();
-    return today ? today->requests : 0;
+    return today ? double(today->requests) : 0;
 }
 
 QString UsageOverview::todayTokensText() const

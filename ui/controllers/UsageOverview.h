@@ -24,11 +24,12 @@ class UsageOverview : public QObject
     // The ledger is the one this model records into.
     Q_PROPERTY(korva::AppModel *model READ model WRITE setModel NOTIFY modelChanged)
 
-    Q_PROPERTY(qint64 requests READ requests NOTIFY figuresChanged)
+    // Counts reach QML as numbers (whole up to 2^53, far beyond any ledger).
+    Q_PROPERTY(double requests READ requests NOTIFY figuresChanged)
     Q_PROPERTY(QString totalTokensText READ totalTokensText NOTIFY figuresChanged)
     Q_PROPERTY(QString promptTokensText READ promptTokensText NOTIFY figuresChanged)
     Q_PROPERTY(QString completionTokensText READ completionTokensText NOTIFY figuresChanged)
-    Q_PROPERTY(qint64 todayRequests READ todayRequests NOTIFY figuresChanged)
+    Q_PROPERTY(double todayRequests READ todayRequests NOTIFY figuresChanged)
     Q_PROPERTY(QString todayTokensText READ todayTokensText NOTIFY figuresChanged)
     // Every record of the ledger, not only the window's.
     Q_PROPERTY(int recordCount READ recordCount NOTIFY figuresChanged)
@@ -45,11 +46,11 @@ public:
     void setModel(AppModel *model);
 
     const UsageSummary &summary() const { return m_summary; }
-    qint64 requests() const { return m_summary.requests; }
+    double requests() const { return double(m_summary.requests); }
     QString totalTokensText() const;
     QString promptTokensText() const;
     QString completionTokensText() const;
-    qint64 todayRequests() const;
+    double todayRequests() const;
     QString todayTokensText() const;
     int recordCount() const;
     bool isEmpty() const { return m_summary.isEmpty(); }

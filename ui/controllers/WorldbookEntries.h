@@ -14,7 +14,7 @@ class WorldbookStore;
 
 // A screen's own worldbook store as QML works with it: the entries as a list
 // model and as values for the entry editor.
-class WorldbookEntries : public ScreenStore
+class WorldbookEntries : public korva::ScreenStore
 {
     Q_OBJECT
     QML_ELEMENT

@@ -164,8 +164,7 @@ Item {
             const id = model.providerStore.add("备用通道", "http://127.0.0.1:9/v1", "spare-chat",
                                                "openaiCompatible")
             const page = open(more, 5)
-            verify(page.selectHandler)
-            page.selectHandler(id)
+            page.choose(id)
             compare(model.providerName, "备用通道")
             compare(model.providerModel, "spare-chat")
             const stored = backend.storedSettings()

@@ -25,11 +25,9 @@ Item {
         function makeView(options) {
             const model = backend.newModel(options || {})
             chosen = []
-            const view = createTemporaryObject(viewComponent, root, {
-                model: model,
-                selectHandler: id => chosen.push(id)
-            })
+            const view = createTemporaryObject(viewComponent, root, { model: model })
             verify(view)
+            view.channelChosen.connect(id => chosen.push(id))
             waitForRendering(view)
             return view
         }

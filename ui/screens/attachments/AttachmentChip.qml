@@ -37,7 +37,8 @@ Rectangle {
                 id: thumbnail
                 anchors.fill: parent
                 source: chip.isImage ? chip.folder + chip.attachment.relativePath : ""
-                sourceSize: Qt.size(80, 80)
+                sourceSize.width: 80
+                sourceSize.height: 80
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 cache: false

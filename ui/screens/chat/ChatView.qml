@@ -137,7 +137,13 @@ Rectangle {
 
             // A new message (or another conversation) brings the last row into
             // view; a growing answer does not move the list by itself.
-            onCountChanged: Qt.callLater(scrollToLast)
+            onCountChanged: scrollSoon.restart()
+            // Once the new row is laid out, on the next turn of the event loop.
+            Timer {
+                id: scrollSoon
+                interval: 0
+                onTriggered: messages.scrollToLast()
+            }
 
             // A list read to its end stays at its end when the window is resized.
             property bool keepsEnd: true

@@ -10,8 +10,9 @@ FocusScope {
 
     property string text
 
-    // The editor, once the text has been pressed (null before).
-    readonly property Item editor: editorLoader.item
+    // The editor, once the text has been pressed (null before). Untyped: a
+    // Loader hands its item out as a bare QObject.
+    readonly property var editor: editorLoader.item
 
     implicitWidth: plain.implicitWidth
     implicitHeight: plain.implicitHeight
@@ -24,7 +25,7 @@ FocusScope {
 
     function selectAll() {
         editorLoader.active = true
-        editorLoader.item.selectAll()
+        box.editor.selectAll()
     }
 
     // Sizes the box in both states, so the bubble keeps its size when the

@@ -138,7 +138,7 @@ Rectangle {
         id: providersPage
         ProvidersView {
             model: root.model
-            selectHandler: providerId => {
+            onChannelChosen: providerId => {
                 if (root.selectHandler)
                     root.selectHandler(providerId)
                 else

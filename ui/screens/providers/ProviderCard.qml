@@ -23,7 +23,8 @@ Rectangle {
     // Whether the settings hold a key this channel could take over.
     property bool legacyKeyAvailable: false
     // Copies the settings' key into this channel's key; true when it did.
-    property var adoptLegacyKey: function () { return false }
+    // The person asks to take over the default key as this channel's key.
+    signal legacyKeyWanted()
 
     // The card's view state.
     readonly property alias editedName: nameField.text
@@ -85,7 +86,7 @@ Rectangle {
     }
 
     function takeLegacyKey() {
-        adoptLegacyKey()
+        card.legacyKeyWanted()
     }
 
     Connections {

@@ -10,7 +10,8 @@ Rectangle {
     id: root
 
     required property AppModel model
-    property var selectHandler: null     // function(providerId)
+    // The person made this channel current.
+    signal channelChosen(string providerId)
     property string title: "通道"
 
     readonly property ProviderStore store: model.providerStore
@@ -26,8 +27,7 @@ Rectangle {
 
     function choose(providerId) {
         root.store.select(providerId)
-        if (root.selectHandler)
-            root.selectHandler(providerId)
+        root.channelChosen(providerId)
     }
 
     function create(name, baseURL, modelName, kind) {
@@ -82,7 +82,7 @@ Rectangle {
                     canDelete: root.store.count >= 2 && !model.isCurrent
                     keychain: root.store.keychain
                     legacyKeyAvailable: root.legacyKeyAvailable
-                    adoptLegacyKey: () => root.store.adoptLegacyKey(providerId)
+                    onLegacyKeyWanted: root.store.adoptLegacyKey(providerId)
                     onSave: (name, baseURL, modelName, kind) =>
                             root.store.update(providerId, name, baseURL, modelName, kind)
                     onSelect: root.choose(providerId)

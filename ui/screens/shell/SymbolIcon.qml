@@ -63,7 +63,8 @@ Item {
         anchors.centerIn: parent
         width: root.side
         height: root.side
-        sourceSize: Qt.size(root.side, root.side)
+        sourceSize.width: root.side
+        sourceSize.height: root.side
         name: root.iconName
         color: root.color
         visible: root.usesIcon

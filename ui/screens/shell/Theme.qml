@@ -22,8 +22,11 @@ QtObject {
     // One point of the design is one device-independent pixel. Whole sizes go
     // to font.pixelSize; pixelSize takes only integers, so half sizes such as
     // 11.5 go to font.pointSize through pt().
-    readonly property real logicalDpi: Qt.application.screens.length > 0
-                                       ? Qt.application.screens[0].logicalPixelDensity * 25.4 : 96
+    // Held untyped: Qt 6.4's type description of Qt.application lacks its
+    // "screens".
+    readonly property var application: Qt.application
+    readonly property var screens: application.screens
+    readonly property real logicalDpi: screens.length > 0 ? screens[0].logicalPixelDensity * 25.4 : 96
     function pt(pixels) { return pixels * 72 / logicalDpi }
 
     // Set on the application in main(); named here for the few places that
