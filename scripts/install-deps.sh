@@ -14,7 +14,7 @@ build_packages=(
   qt6-translations-l10n fonts-noto-cjk breeze-icon-theme
 )
 test_packages=(qml6-module-qttest gnome-keyring dbus desktop-file-utils appstream dpkg)
-bench_packages=(libbenchmark-dev)
+bench_packages=(libbenchmark-dev curl)
 # llvm gives the sanitizers' reports their function names and lines.
 sanitize_packages=(libasan8 libubsan1 llvm)
 fuzz_packages=(clang-14 libclang-rt-14-dev llvm)
