@@ -7,7 +7,8 @@
 // client, the child's (wait4) for curl. Runs alternate between the two.
 // Prints the CPU per piece of each and their ratio (bar: 3 x).
 #include "BenchFigure.h"
-#include "FakeModelServer.h"
+#include "FakeReply.h"
+#include "ForkedService.h"
 
 #include "client/ApiClient.h"
 #include "client/NetworkAccess.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -24,19 +24,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
-#include <poll.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 using namespace korva;
-using korva::test::FakeModelServer;
 using korva::test::FakeReply;
 
 namespace {
@@ -55,20 +51,6 @@ FakeReply hundredThousandPieces()
     for (int i = 0; i < kPieces; ++i)
         reply.chunk(FakeReply::contentEvent(pieces[i % pieces.size()]));
     return reply.chunk(FakeReply::doneEvent());
-}
-
-// Answers every request with the same stream until the parent goes away.
-int serve(int argc, char **argv)
-{
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    QCoreApplication app(argc, argv);
-    FakeModelServer server;
-    const FakeReply reply = hundredThousandPieces();
-    QObject::connect(&server, &FakeModelServer::requestReceived, &server,
-                     [&] { server.enqueue(reply); });
-    std::printf("%d\n", int(server.port()));
-    std::fflush(stdout);
-    return app.exec();
 }
 
 // ---- the parent: the readers ----
@@ -96,45 +78,6 @@ double ownCpuSeconds()
     ::getrusage(RUSAGE_SELF, &usage);
     return cpuSeconds(usage);
 }
-
-struct Service
-{
-    pid_t pid = -1;
-    QString baseUrl;
-
-    Service()
-    {
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(ends[1], STDOUT_FILENO);
-            ::close(ends[0]);
-            ::close(ends[1]);
-            ::execl(self.constData(), self.constData(), "--serve", nullptr);
-            ::_exit(127);
-        }
-        ::close(ends[1]);
-        QByteArray line;
-        char byte = 0;
-        while (::read(ends[0], &byte, 1) == 1 && byte != '\n')
-            line.append(byte);
-        ::close(ends[0]);
-        if (line.toInt() > 0)
-            baseUrl = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line);
-    }
-
-    ~Service()
-    {
-        if (pid <= 0)
-            return;
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-};
 
 Reading readWithApiClient(const QString &baseUrl)
 {
@@ -206,19 +149,19 @@ int measure(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    const Service service;
-    if (service.baseUrl.isEmpty()) {
+    const bench::ForkedService service;
+    if (service.baseUrl().isEmpty()) {
         std::printf("the service did not start\n");
         return 1;
     }
     // A first read of each warms the connection, the caches and the service.
-    readWithApiClient(service.baseUrl);
-    readWithCurl(service.baseUrl);
+    readWithApiClient(service.baseUrl());
+    readWithCurl(service.baseUrl());
 
     std::vector<double> clientCpu, curlCpu;
     for (int run = 0; run < kRuns; ++run) {
-        const Reading client = readWithApiClient(service.baseUrl);
-        const Reading curl = readWithCurl(service.baseUrl);
+        const Reading client = readWithApiClient(service.baseUrl());
+        const Reading curl = readWithCurl(service.baseUrl());
         std::printf("run %d: ApiClient %.3f s CPU (%.3f s wall), curl %.3f s CPU (%.3f s wall)\n", run + 1,
                     client.cpuSeconds, client.wallSeconds, curl.cpuSeconds, curl.wallSeconds);
         std::fflush(stdout);
@@ -241,7 +184,7 @@ int measure(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "--serve") == 0)
-        return serve(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], bench::kServeArgument) == 0)
+        return bench::serveForever(argc, argv, hundredThousandPieces());
     return measure(argc, argv);
 }
