@@ -15,7 +15,7 @@ build_packages=(
 )
 # qml6-module-qtqml gives qmllint the descriptions of QtQml's own types.
 test_packages=(qml6-module-qttest qml6-module-qtqml gnome-keyring dbus desktop-file-utils appstream dpkg)
-bench_packages=(libbenchmark-dev)
+bench_packages=(libbenchmark-dev curl)
 # llvm gives the sanitizers' reports their function names and lines.
 sanitize_packages=(libasan8 libubsan1 llvm)
 fuzz_packages=(clang-14 libclang-rt-14-dev llvm)

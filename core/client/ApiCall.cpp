@@ -21,6 +21,8 @@ bool isConnectionError(QNetworkReply::NetworkError code)
 
 // The bytes taken from the transport at a time.
 constexpr qsizetype readChunkBytes = 64 * 1024;
+// How long bytes that arrived may wait to be read with those that follow.
+constexpr int gatherMs = 4;
 
 } // namespace
 
@@ -36,13 +38,24 @@ void ApiCall::cancel()
     fail(ClientError::cancelled());
 }
 
-void ApiCall::start(QNetworkReply *reply, const QString &key)
+void ApiCall::start(QNetworkReply *reply, const QString &key, int quietMs)
 {
     m_key = key;
     m_reply = reply;
+    m_quiet.setSingleShot(true);
+    m_quiet.setInterval(quietMs);
+    connect(&m_quiet, &QTimer::timeout, this, [this] {
+        if (!m_finished)
+            fail(ClientError::timedOut());
+    });
+    m_quiet.start();
+    connect(reply, &QNetworkReply::uploadProgress, &m_quiet, qOverload<>(&QTimer::start));
     // The transport holds at most this much unread; pump() keeps it drained.
     reply->setReadBufferSize(readBufferBytes);
-    connect(reply, &QNetworkReply::readyRead, this, &ApiCall::pump);
+    m_drainSoon.setSingleShot(true);
+    m_drainSoon.setInterval(gatherMs);
+    connect(&m_drainSoon, &QTimer::timeout, this, &ApiCall::pump);
+    connect(reply, &QNetworkReply::readyRead, this, &ApiCall::bytesWaiting);
     connect(reply, &QNetworkReply::finished, this, [this] {
         m_replyDone = true;
         pump();
@@ -107,6 +120,14 @@ int ApiCall::responseStatus() const
     return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+void ApiCall::bytesWaiting()
+{
+    if (m_reply && m_reply->bytesAvailable() >= readChunkBytes)
+        pump();
+    else if (!m_drainSoon.isActive())
+        m_drainSoon.start();
+}
+
 // Hands the bytes that have arrived to the subclass and, once the reply is
 // complete, ends the call. A callback that spins an event loop may bring us
 // back here; the outer round then carries on, so bytes keep their order.
@@ -116,6 +137,7 @@ void ApiCall::pump()
         return;
     m_pumping = true;
     const QPointer<ApiCall> alive(this);
+    m_drainSoon.stop();
     if (m_readBuffer.isEmpty())
         m_readBuffer.resize(readChunkBytes);
     while (!m_finished && m_reply) {
@@ -125,6 +147,7 @@ void ApiCall::pump()
                                ? m_reply->read(m_readBuffer.data(), m_readBuffer.size())
                                : 0;
         if (got > 0) {
+            m_quiet.start();
             bytesArrived(QByteArrayView(m_readBuffer.constData(), got));
             if (!alive)
                 return;
@@ -151,12 +174,6 @@ void ApiCall::endOfReply()
     }
     if (code == QNetworkReply::TooManyRedirectsError) {
         fail(ApiError::tooManyRedirects(responseStatus()));
-        return;
-    }
-    if (code == QNetworkReply::OperationCanceledError) {
-        // Our own aborts never get here (the reply is let go first), so Qt
-        // gave up waiting for data.
-        fail(ClientError::timedOut());
         return;
     }
     const int status = responseStatus();
@@ -191,6 +208,8 @@ void ApiCall::fail(ClientError error)
 void ApiCall::finish()
 {
     m_finished = true;
+    m_quiet.stop();
+    m_drainSoon.stop();
     releaseReply();
     emit finished();
 }

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <optional>
 
@@ -44,8 +45,9 @@ protected:
     // Reads `reply` (the call takes it over) as its bytes arrive. `key`, the
     // key the request carries, is masked in every error text of the call.
     // A redirect that the request's policy refused (see
-    // ApiClient::request()) fails the call with the place it led to.
-    void start(QNetworkReply *reply, const QString &key = {});
+    // ApiClient::request()) fails the call with the place it led to. When
+    // nothing moves either way for `quietMs`, the call fails as timed out.
+    void start(QNetworkReply *reply, const QString &key, int quietMs);
     // Fails before anything is sent; finished() follows on the next turn of
     // the event loop so that the caller can connect to it first.
     void failBeforeSending(ApiError error);
@@ -87,6 +89,10 @@ protected:
     const QString &requestKey() const { return m_key; }
 
 private:
+    // Reads now when a chunk's worth is waiting, else soon: the transport
+    // hands over every segment on its own, and reading each at once costs a
+    // wakeup of its thread per segment.
+    void bytesWaiting();
     void pump();
     void endOfReply();
     void finish();
@@ -95,6 +101,11 @@ private:
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     QByteArray m_readBuffer;
+    QTimer m_drainSoon;
+    // The inactivity timeout. Qt's own transfer timeout re-arms itself
+    // through a queued call for every segment; this one is re-armed once
+    // per read.
+    QTimer m_quiet;
     std::optional<ClientError> m_error;
     QString m_key;
     bool m_finished = false;

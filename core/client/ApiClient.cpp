@@ -38,7 +38,7 @@ ModelListCall *ApiClient::listModels() const
         call->failBeforeSending(ApiError::badURL());
         return call;
     }
-    call->start(m_session->get(request(*url, m_timeouts.modelsMs)), m_apiKey);
+    call->start(m_session->get(request(*url)), m_apiKey, m_timeouts.modelsMs);
     return call;
 }
 
@@ -54,9 +54,9 @@ ChatCall *ApiClient::sendChat(ChatCall *call, const QList<Message> &messages, Wr
         call->failBeforeSending(ApiError::badURL());
         return call;
     }
-    QNetworkRequest head = request(*url, m_timeouts.chatMs);
+    QNetworkRequest head = request(*url);
     head.setRawHeader("Content-Type", "application/json");
-    call->start(m_session->post(head, body(messages, stream, mode)), m_apiKey);
+    call->start(m_session->post(head, body(messages, stream, mode)), m_apiKey, m_timeouts.chatMs);
     return call;
 }
 
@@ -71,10 +71,9 @@ QByteArray ApiClient::body(const QList<Message> &messages, bool stream, WritingM
     return chatRequestBody(m_settings, systemPrompt, messages, mode, stream);
 }
 
-QNetworkRequest ApiClient::request(const QUrl &url, int timeoutMs) const
+QNetworkRequest ApiClient::request(const QUrl &url) const
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs);
     // The key goes to the channel's own origin only: a redirect to another
     // host, port or scheme is not followed, and a few on the same origin are.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

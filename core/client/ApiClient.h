@@ -65,7 +65,7 @@ private:
                        bool stream) const;
     std::optional<QUrl> endpoint() const;
     QByteArray body(const QList<Message> &messages, bool stream, WritingMode mode) const;
-    QNetworkRequest request(const QUrl &url, int timeoutMs) const;
+    QNetworkRequest request(const QUrl &url) const;
 
     AppSettings m_settings;
     QString m_apiKey;

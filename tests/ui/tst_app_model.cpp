@@ -107,7 +107,8 @@ private slots:
         AppModelHarness h;
         AppModel &model = h.model;
         QAbstractItemModel *rows = model.messageModel();
-        h.server.enqueue(FakeReply::streamOf({QStringLiteral("你"), QStringLiteral("好呀")}, 5));
+        // Far enough apart to reach the list as two changes.
+        h.server.enqueue(FakeReply::streamOf({QStringLiteral("你"), QStringLiteral("好呀")}, 60));
         QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
         QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
         QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
@@ -154,6 +155,28 @@ private slots:
         // Blank text sends nothing.
         QVERIFY(!model.send(QStringLiteral(" \n\t ")));
         QCOMPARE(h.server.requests().size(), 1);
+    }
+
+    void piecesArrivingTogetherReachTheListJoined()
+    {
+        AppModelHarness h;
+        QAbstractItemModel *rows = h.model.messageModel();
+        QStringList pieces;
+        QByteArray flood;
+        for (int i = 0; i < 2000; ++i) {
+            pieces.append(QStringLiteral("秋风"));
+            flood += FakeReply::contentEvent(pieces.last());
+        }
+        h.server.enqueue(FakeReply::eventStream().chunk(flood).chunk(FakeReply::doneEvent()));
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+
+        QVERIFY(h.model.send(QStringLiteral("你好")));
+        QVERIFY(h.settle());
+        QCOMPARE(h.model.current().messages.at(1).text, pieces.join(QString()));
+        // The pieces that arrive between two frames are one change of the
+        // list, not one change each.
+        QVERIFY2(changed.count() <= 10, qPrintable(QString::number(changed.count())));
+        QCOMPARE(h.shape(h.onDisk().first().messages), h.shape(h.model.current().messages));
     }
 
     void systemPromptCarriesTavernPersonaAndMemory()

@@ -9,6 +9,13 @@
 
 namespace korva {
 
+namespace {
+
+// About one frame: pieces are handed on at most this often.
+constexpr int frameMs = 16;
+
+} // namespace
+
 // One answer on its way: what it was asked with, the message its pieces go
 // into, and the request that brings them once the key is known. It owns the
 // request; waits on the key end with it.
@@ -19,6 +26,7 @@ public:
 
     AnswerRequest request;
     QUuid messageId;
+    QString joined; // pieces not yet handed on
     qsizetype rowHint = 0; // where the conversation was last seen
     ChatCall *call = nullptr;
     bool ended = false;
@@ -28,6 +36,10 @@ AnswerStreamer::AnswerStreamer(AnswerTarget &target, RequestKey &key,
                                QNetworkAccessManager &network, UsageStore *usage, QObject *parent)
     : QObject(parent), m_target(target), m_key(key), m_network(network), m_usage(usage)
 {
+    m_nextFrame.setSingleShot(true);
+    m_nextFrame.setInterval(frameMs);
+    m_nextFrame.setTimerType(Qt::CoarseTimer);
+    connect(&m_nextFrame, &QTimer::timeout, this, qOverload<>(&AnswerStreamer::handOnJoined));
 }
 
 AnswerStreamer::~AnswerStreamer()
@@ -91,9 +103,25 @@ AnswerTarget::Place AnswerStreamer::placeOf(Answer &answer) const
 
 void AnswerStreamer::pieceArrived(Answer &answer, const QString &piece)
 {
+    answer.joined += piece;
+    if (!m_nextFrame.isActive())
+        m_nextFrame.start();
+}
+
+void AnswerStreamer::handOnJoined()
+{
+    for (Answer *answer : std::as_const(m_answers))
+        handOnJoined(*answer);
+}
+
+void AnswerStreamer::handOnJoined(Answer &answer)
+{
+    if (answer.joined.isEmpty())
+        return;
     const AnswerTarget::Place place = placeOf(answer);
     if (place.found())
-        m_target.appendText(place, piece);
+        m_target.appendText(place, answer.joined);
+    answer.joined.clear();
 }
 
 void AnswerStreamer::callEnded(Answer &answer)
@@ -108,6 +136,7 @@ void AnswerStreamer::callEnded(Answer &answer)
 void AnswerStreamer::end(Answer &answer, bool succeeded, const QString &text)
 {
     answer.ended = true;
+    handOnJoined(answer);
     if (succeeded) {
         // The text in the conversation is the one built from the pieces; the
         // whole answer goes to the ledger only.

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
 
 class QNetworkAccessManager;
@@ -32,7 +33,9 @@ struct AnswerRequest
 
 // Streams answers into their conversations. Each answer is an empty assistant
 // message at first, asked for once the request key is known, and filled piece
-// by piece. At its end a success is recorded in the usage ledger; a failure
+// by piece: the pieces that arrive within one frame's time are joined and
+// handed to the conversation together, so that a flood of pieces never keeps
+// the window from drawing. At its end a success is recorded in the usage ledger; a failure
 // gives its error text and removes the message when nothing arrived. The
 // conversations are saved when an answer starts and when it ends, never
 // piece by piece. Answers may overlap: each fills its own message; the newest
@@ -64,6 +67,9 @@ private:
     void ask(Answer &answer, const QString &key);
     // Every piece of every answer comes through here.
     void pieceArrived(Answer &answer, const QString &piece);
+    // Hands the pieces joined so far to the conversations.
+    void handOnJoined();
+    void handOnJoined(Answer &answer);
     void callEnded(Answer &answer);
     // Every answer ends here, once, with the whole answer on success, else
     // the error text.
@@ -76,6 +82,7 @@ private:
     QNetworkAccessManager &m_network;
     UsageStore *m_usage;
     QList<Answer *> m_answers;
+    QTimer m_nextFrame;
     Answer *m_newest = nullptr;
     bool m_isStreaming = false;
 };

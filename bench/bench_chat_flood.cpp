@@ -1,0 +1,159 @@
+// A flood: the fake model service (in a child process) sends 2-character
+// pieces as fast as it can, answer after answer, into the visible chat
+// screen (offscreen) for 60 s (KORVA_FLOOD_SECONDS=N for a shorter run).
+// Each answer goes into a fresh conversation; the next question is asked as
+// soon as an answer ends (at the latest at the 4 MB limit of an answer).
+// Prints the peak resident memory of the whole process (bar: 250 MB) and
+// the longest gap between two frames while an answer streamed (bar: 50 ms).
+#include "AppModelWorld.h"
+#include "BenchFigure.h"
+#include "FakeReply.h"
+#include "ForkedService.h"
+#include "KorvaUi.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+
+using namespace korva;
+using korva::test::FakeReply;
+
+namespace {
+
+// Pieces in one reply: more than an answer may hold, so that every answer
+// runs into the limit unless the flood ends first.
+constexpr int kPiecesPerReply = 800'000;
+
+FakeReply flood()
+{
+    const QByteArray event = FakeReply::contentEvent(QStringLiteral("秋风"));
+    QByteArray body;
+    body.reserve(event.size() * 1000);
+    for (int i = 0; i < 1000; ++i)
+        body += event;
+    // One HTTP chunk of a thousand pieces at a time: the service is not the
+    // bottleneck of this flood.
+    FakeReply reply = FakeReply::eventStream();
+    for (int i = 0; i < kPiecesPerReply / 1000; ++i)
+        reply.chunk(body);
+    return reply.chunk(FakeReply::doneEvent());
+}
+
+const QByteArray chatWindowQml = R"(
+import QtQuick
+import Korva
+Window {
+    required property AppModel appModel
+    width: 480; height: 860; visible: true
+    ChatView { anchors.fill: parent; model: appModel }
+}
+)";
+
+double peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+int measure(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ui::configureApplication();
+    benchmark::Initialize(&argc, argv);
+    const int seconds = qEnvironmentVariableIntValue("KORVA_FLOOD_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("KORVA_FLOOD_SECONDS")
+                            : 60;
+    const bench::ForkedService service;
+    if (service.baseUrl().isEmpty()) {
+        std::printf("the service did not start\n");
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    QNetworkAccessManager network;
+    test::AppModelWorld world(dir.path(), &network);
+    AppModel &model = world.model;
+    world.useService(service.baseUrl());
+    world.store.setAPIKey(QStringLiteral("sk-bench-0000000001"));
+    model.bootstrap();
+    world.settleKeys();
+
+    QQmlEngine engine;
+    ui::addKorvaImportPath(engine);
+    QQmlComponent component(&engine);
+    component.setData(chatWindowQml, QUrl());
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&model)}}));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    if (!window || !QTest::qWaitForWindowExposed(window)) {
+        std::printf("no window: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    qint64 lastSwap = -1;
+    qint64 longest = 0;
+    qint64 frames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (lastSwap >= 0 && model.isStreaming())
+            longest = std::max(longest, now - lastSwap);
+        lastSwap = now;
+        ++frames;
+    }, Qt::DirectConnection);
+    // A frame gap counts only between two frames of one answer.
+    QObject::connect(&model, &AppModel::isStreamingChanged, window, [&] { lastSwap = -1; });
+
+    int answers = 0;
+    qsizetype characters = 0;
+    clock.start();
+    while (clock.elapsed() < qint64(seconds) * 1000) {
+        model.newSession();
+        if (!model.send(QStringLiteral("写一段秋天"))) {
+            std::printf("the question was not sent: %s\n", qPrintable(model.errorText()));
+            return 1;
+        }
+        const qint64 left = qint64(seconds) * 1000 - clock.elapsed();
+        QTest::qWaitFor([&] { return !model.isStreaming(); }, int(std::max<qint64>(1, left)));
+        if (model.isStreaming())
+            model.stop();
+        QTest::qWaitFor([&] { return !model.isStreaming(); }, 5000);
+        ++answers;
+        characters += model.currentMessages().isEmpty() ? 0 : model.currentMessages().last().text.size();
+    }
+    const double elapsedSeconds = double(clock.elapsed()) / 1000.0;
+    std::printf("%d answers, %lld characters, %lld frames in %.1f s\n", answers,
+                static_cast<long long>(characters), static_cast<long long>(frames), elapsedSeconds);
+    const QString duration = QString::number(seconds) + QStringLiteral(" s");
+    bench::reportFigure(qPrintable(QStringLiteral("chat flood: peak memory, ") + duration), peakMegabytes(), "MB",
+                       250.0);
+    bench::reportFigure(qPrintable(QStringLiteral("chat flood: longest frame gap, ") + duration),
+                       frames > 1 ? double(longest) / 1e6 : NAN, "ms", 50.0);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], bench::kServeArgument) == 0)
+        return bench::serveForever(argc, argv, flood());
+    return measure(argc, argv);
+}
