@@ -110,14 +110,20 @@ Result readWith(const QByteArray &bytes, RolePlayImportFailure (*refusal)(const 
     return std::get<0>(std::move(result));
 }
 
+template <typename Result>
+Result fromFile(const QString &path, Result (*fromBytes)(const QByteArray &))
+{
+    const Bytes bytes = readFile(path);
+    if (const auto *failure = std::get_if<RolePlayImportFailure>(&bytes))
+        return *failure;
+    return fromBytes(std::get<QByteArray>(bytes));
+}
+
 } // namespace
 
 CardResult readCard(const QString &path)
 {
-    Bytes bytes = readFile(path);
-    if (const auto *failure = std::get_if<RolePlayImportFailure>(&bytes))
-        return *failure;
-    return cardFromBytes(std::get<QByteArray>(bytes));
+    return fromFile(path, cardFromBytes);
 }
 
 CardResult cardFromBytes(const QByteArray &bytes)
@@ -127,10 +133,7 @@ CardResult cardFromBytes(const QByteArray &bytes)
 
 LorebookResult readLorebook(const QString &path)
 {
-    Bytes bytes = readFile(path);
-    if (const auto *failure = std::get_if<RolePlayImportFailure>(&bytes))
-        return *failure;
-    return lorebookFromBytes(std::get<QByteArray>(bytes));
+    return fromFile(path, lorebookFromBytes);
 }
 
 LorebookResult lorebookFromBytes(const QByteArray &bytes)

@@ -53,26 +53,32 @@ QString RolePlayExchange::lorebookQuestion() const
     return m_pending ? RolePlayReport::lorebookQuestion(m_pending->lorebook.entries.size()) : QString();
 }
 
-void RolePlayExchange::importCard(const QUrl &url)
+template <typename Read, typename Take>
+void RolePlayExchange::startReading(const QUrl &url, Read read, Take take)
 {
     if (m_busy)
         return;
     setPending(std::nullopt);
     show({}, {});
     setBusy(true);
-    runOffThread(this, [path = url.toLocalFile()] { return readCard(path); },
-                 [](RolePlayExchange *self, CardResult result) {
+    runOffThread(this, [read, path = url.toLocalFile()] { return read(path); },
+                 [take](RolePlayExchange *self, auto result) {
                      self->setBusy(false);
-                     if (auto *failure = std::get_if<RolePlayImportFailure>(&result)) {
+                     if (const auto *failure = std::get_if<RolePlayImportFailure>(&result))
                          self->show({}, failure->description());
-                         return;
-                     }
-                     CardImport imported = std::get<CardImport>(std::move(result));
-                     if (imported.lorebook.entries.isEmpty())
-                         self->finishCard(std::move(imported), false);
                      else
-                         self->setPending(std::move(imported));
+                         take(self, std::get<0>(std::move(result)));
                  });
+}
+
+void RolePlayExchange::importCard(const QUrl &url)
+{
+    startReading(url, readCard, [](RolePlayExchange *self, CardImport imported) {
+        if (imported.lorebook.entries.isEmpty())
+            self->finishCard(std::move(imported), false);
+        else
+            self->setPending(std::move(imported));
+    });
 }
 
 void RolePlayExchange::answerLorebook(bool withLorebook)
@@ -122,22 +128,10 @@ void RolePlayExchange::appendEntries(QList<WorldbookEntry> entries)
 
 void RolePlayExchange::importLorebook(const QUrl &url)
 {
-    if (m_busy)
-        return;
-    setPending(std::nullopt);
-    show({}, {});
-    setBusy(true);
-    runOffThread(this, [path = url.toLocalFile()] { return readLorebook(path); },
-                 [](RolePlayExchange *self, LorebookResult result) {
-                     self->setBusy(false);
-                     if (auto *failure = std::get_if<RolePlayImportFailure>(&result)) {
-                         self->show({}, failure->description());
-                         return;
-                     }
-                     const LorebookImport &imported = std::get<LorebookImport>(result);
-                     self->appendEntries(imported.entries);
-                     self->show(RolePlayReport::lorebook(imported), {});
-                 });
+    startReading(url, readLorebook, [](RolePlayExchange *self, const LorebookImport &imported) {
+        self->appendEntries(imported.entries);
+        self->show(RolePlayReport::lorebook(imported), {});
+    });
 }
 
 void RolePlayExchange::note(const QString &text)

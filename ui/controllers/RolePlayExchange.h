@@ -76,6 +76,10 @@ signals:
     void pendingChanged();
 
 private:
+    // Reads the file on the pool unless busy; take gets what was read, a
+    // failure is shown.
+    template <typename Read, typename Take>
+    void startReading(const QUrl &url, Read read, Take take);
     void finishCard(roleplay::CardImport imported, bool withLorebook);
     // Appends the entries after every stored one; the number appended.
     void appendEntries(QList<WorldbookEntry> entries);
