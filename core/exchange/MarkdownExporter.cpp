@@ -2,7 +2,7 @@
 
 #include "exchange/Exporter.h"
 #include "exchange/LocalTimeText.h"
-#include "platform/Graphemes.h"
+#include "exchange/SafeFileName.h"
 
 #include <QDir>
 #include <QStringList>
@@ -12,47 +12,6 @@ namespace korva::MarkdownExporter {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr qsizetype fileNameLength = 60;
-
-bool isForbiddenInFileName(QChar c)
-{
-    static constexpr QStringView forbidden = u"/\\:*?\"<>|\n\r\t";
-    // Every other control character too: a NUL would end the name early at
-    // the system call, so the file written would be another one.
-    return forbidden.contains(c) || c.category() == QChar::Other_Control;
-}
-
-QString joinedNonEmpty(const QStringList &pieces, QStringView separator)
-{
-    QStringList kept;
-    for (const QString &piece : pieces) {
-        if (!piece.isEmpty())
-            kept << piece;
-    }
-    return kept.join(separator);
-}
-
-// Characters a file system or a share target may refuse become "-", runs of
-// spaces one space, and the name is cut to 60 user-perceived characters.
-QString sanitize(const QString &text)
-{
-    QStringList pieces;
-    QString piece;
-    for (const QChar c : text) {
-        if (isForbiddenInFileName(c)) {
-            pieces << piece;
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    pieces << piece;
-    const QString dashed = joinedNonEmpty(pieces, u"-");
-    const QString spaced = joinedNonEmpty(dashed.split(u' '), u" ");
-    const QString cut = platform::graphemePrefix(spaced, fileNameLength);
-    return cut.isEmpty() ? u"会话"_s : cut;
-}
 
 QString directoryOrTemporary(const std::optional<QString> &folder)
 {
@@ -97,7 +56,7 @@ QString exportMarkdown(const QList<Session> &sessions)
 QString fileName(const Session &session)
 {
     const QString title = session.title.trimmed();
-    return sanitize(title.isEmpty() ? u"会话"_s : title) + u".md"_s;
+    return safeFileName(title, u"会话"_s) + u".md"_s;
 }
 
 QString bundleFileName(const QDateTime &instant)

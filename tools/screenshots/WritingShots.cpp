@@ -6,15 +6,19 @@
 #include "FakeModelServer.h"
 #include "MemoryNotes.h"
 #include "PersonaCards.h"
+#include "RolePlayExchange.h"
 #include "TavernStage.h"
 #include "WriteRunner.h"
 
 #include "platform/UuidText.h"
+#include "exchange/WorldInfoWriter.h"
 #include "prompts/MemoryStore.h"
 #include "prompts/PersonaStore.h"
 #include "prompts/WorldbookStore.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QQuickWindow>
 #include <QUuid>
 
@@ -161,6 +165,47 @@ void writeSamples(const QString &folder)
                           MemoryKind::plot, false));
 }
 
+// A community card with an embedded lorebook, alternate greetings and
+// fields we have no place for; a PNG whose image data is damaged; a
+// world-info file. Written into `folder`; their URLs.
+struct RolePlaySamples
+{
+    QUrl card;
+    QUrl damagedPng;
+    QUrl worldInfo;
+};
+
+QUrl writeSample(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+RolePlaySamples writeRolePlaySamples(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QByteArray card = QStringLiteral(
+        "{\"spec\": \"chara_card_v2\", \"spec_version\": \"2.0\", \"data\": {"
+        "\"name\": \"顾青\", \"description\": \"{{char}}是天桥下说书的先生。\","
+        "\"personality\": \"爱卖关子\", \"scenario\": \"天桥下的书场\", \"first_mes\": \"列位看官！\","
+        "\"mes_example\": \"\", \"alternate_greetings\": [\"书接上回。\"], \"tags\": [\"民国\"],"
+        "\"creator_notes\": \"说书人\", \"character_book\": {\"entries\": ["
+        "{\"keys\": [\"天桥\"], \"content\": \"天桥是北平的杂耍集市。\", \"insertion_order\": 1},"
+        "{\"keys\": [\"醒木\"], \"content\": \"醒木一拍，满场安静。\", \"insertion_order\": 2},"
+        "{\"keys\": [], \"content\": \"\", \"insertion_order\": 3}]}}}").toUtf8();
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += QByteArray(40, '\0');
+    WorldbookEntry gate;
+    gate.keys = {QStringLiteral("城门")};
+    gate.content = QStringLiteral("城门夜里落锁，天亮才开。");
+    gate.enabled = true;
+    return {writeSample(folder, QStringLiteral("顾青.json"), card),
+            writeSample(folder, QStringLiteral("损坏.png"), png),
+            writeSample(folder, QStringLiteral("城门.json"), roleplay::worldInfoJson({gate}))};
+}
+
 } // namespace
 
 bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelServer &server,
@@ -236,6 +281,33 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
         QMetaObject::invokeMethod(editor, "close");
     shots.shoot(QStringLiteral("42-persona"));
     shots.shootSmall(QStringLiteral("43-persona-small"));
+
+    // A community card: the question about its lorebook, the result line,
+    // and a damaged file's error; a lorebook brought into the tavern.
+    const RolePlaySamples samples = writeRolePlaySamples(model.folder() + QStringLiteral("/samples"));
+    persona = shots.open("PersonaView");
+    if (auto *exchange = persona ? persona->findChild<RolePlayExchange *>() : nullptr) {
+        exchange->importCard(samples.card);
+        shots.shoot(QStringLiteral("47-persona-card-question"), 800);
+        exchange->answerLorebook(true);
+        shots.shoot(QStringLiteral("48-persona-card-imported"));
+        shots.shootSmall(QStringLiteral("49-persona-card-imported-small"));
+        exchange->importCard(samples.damagedPng);
+        shots.shoot(QStringLiteral("50-persona-card-error"), 800);
+    }
+    tavern = shots.open("TavernView");
+    if (auto *exchange = tavern ? tavern->findChild<RolePlayExchange *>() : nullptr) {
+        exchange->importLorebook(samples.worldInfo);
+        ShotWindow::settle(800);
+        if (QObject *panel = shots.find(QStringLiteral("worldbookPanel"))) {
+            if (QObject *scroll = shots.find(QStringLiteral("tavernScroll"))) {
+                auto *flickable = scroll->property("contentItem").value<QObject *>();
+                if (flickable)
+                    flickable->setProperty("contentY", panel->property("y").toReal());
+            }
+        }
+        shots.shoot(QStringLiteral("51-tavern-lorebook-imported"));
+    }
 
     // Memory notes with the preview open, and the editor of a new note.
     memory = shots.open("MemoryView");

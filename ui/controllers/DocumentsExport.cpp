@@ -26,8 +26,12 @@ QString DocumentsExport::exportSession(const Session &session, const QString &fo
     QDir().mkpath(folder);
     // The safe file name rather than the bare title: an untitled conversation
     // would otherwise become a hidden ".md".
-    const ExportResult result = Exporter::write(Exporter::markdown(session),
-                                                MarkdownExporter::fileName(session), folder);
+    return resultText(Exporter::write(Exporter::markdown(session),
+                                      MarkdownExporter::fileName(session), folder));
+}
+
+QString DocumentsExport::resultText(const ExportResult &result)
+{
     if (const auto *url = std::get_if<QUrl>(&result))
         return QStringLiteral("已导出到「文档」文件夹：") + QFileInfo(url->toLocalFile()).fileName();
     return QStringLiteral("导出失败：") + std::get<ExportError>(result).description;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/ExportFiles.h"
 #include "records/Session.h"
 
 #include <QObject>
@@ -25,6 +26,8 @@ public:
 
     static QString exportSession(const Session &session, const QString &folder);
     static QString documentsFolder();
+    // "已导出到「文档」文件夹：" and the file's name, or "导出失败：" and why.
+    static QString resultText(const ExportResult &result);
 };
 
 } // namespace korva

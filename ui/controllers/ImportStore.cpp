@@ -1,11 +1,9 @@
 #include "ImportStore.h"
 
 #include "AppModel.h"
+#include "OffThread.h"
 
 #include "records/Store.h"
-
-#include <QPointer>
-#include <QThreadPool>
 
 namespace korva {
 
@@ -19,21 +17,11 @@ void ImportStore::load(const QUrl &url, const QList<Session> &existing)
     setBusy(true);
     setErrorText(QString());
     setResultText(QString());
-    // The result comes back through a receiver of its own on this thread,
-    // which lives until then whatever becomes of the store.
-    auto *receiver = new QObject;
-    QPointer<ImportStore> store(this);
-    QThreadPool::globalInstance()->start([receiver, store, parse, url, existing] {
-        ImportResult result = SessionImporter::parse(url, existing);
-        QMetaObject::invokeMethod(
-            receiver,
-            [receiver, store, parse, url, result = std::move(result)]() mutable {
-                receiver->deleteLater();
-                if (store)
-                    store->finishLoad(parse, url, std::move(result));
-            },
-            Qt::QueuedConnection);
-    });
+    runOffThread(
+        this, [url, existing] { return SessionImporter::parse(url, existing); },
+        [parse, url](ImportStore *store, ImportResult result) {
+            store->finishLoad(parse, url, std::move(result));
+        });
 }
 
 void ImportStore::finishLoad(quint64 parse, const QUrl &url, ImportResult result)

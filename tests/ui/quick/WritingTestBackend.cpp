@@ -43,4 +43,9 @@ QVariantList WritingTestBackend::currentMessages(QObject *model) const
     return list;
 }
 
+QUrl WritingTestBackend::rolePlayFixture(const QString &name) const
+{
+    return QUrl::fromLocalFile(QStringLiteral(KORVA_FIXTURES_DIR "/roleplay/") + name);
+}
+
 } // namespace korva::test

@@ -3,6 +3,7 @@
 #include "ChatTestBackend.h"
 
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -28,6 +29,8 @@ public:
     Q_INVOKABLE QVariantMap lastRequestBody();
     // The current conversation's messages of an app model: maps of role and text.
     Q_INVOKABLE QVariantList currentMessages(QObject *model) const;
+    // A character card or lorebook file of tests/fixtures/roleplay.
+    Q_INVOKABLE QUrl rolePlayFixture(const QString &name) const;
 };
 
 } // namespace korva::test

@@ -11,6 +11,11 @@ Sheet {
     // The card being edited: a copy of the one handed to edit().
     property personaCard card
     property bool isNew: true
+    // Exports the card as the community's card file; none, no export.
+    property RolePlayExchange exchange: null
+    // Whether this sheet exported since it opened: only then is the
+    // exchange's last result its own.
+    property bool exported: false
 
     signal saveRequested(var card)
     signal deleteRequested(var card)
@@ -35,6 +40,7 @@ Sheet {
     function edit(card, isNew) {
         sheet.card = card
         sheet.isNew = isNew
+        sheet.exported = false
         for (let i = 0; i < editors.count; ++i)
             editors.itemAt(i).load(sheet.card[fields[i].key])
         form.contentItem.contentY = 0
@@ -132,6 +138,32 @@ Sheet {
                                 Layout.preferredHeight: entry.modelData.height
                                 placeholder: entry.modelData.placeholder
                             }
+                        }
+                    }
+
+                    RowLayout {
+                        visible: !sheet.isNew && sheet.exchange !== null
+                        Layout.fillWidth: true
+                        spacing: 10
+                        LinkButton {
+                            objectName: "exportCardButton"
+                            symbol: "square.and.arrow.up"
+                            title: "导出为角色卡"
+                            fontSize: 13
+                            enabled: sheet.exchange !== null && !sheet.exchange.busy
+                            onClicked: {
+                                sheet.exported = true
+                                sheet.exchange.exportCard(sheet.draft())
+                            }
+                        }
+                        Text {
+                            objectName: "exportCardNote"
+                            Layout.fillWidth: true
+                            visible: sheet.exported
+                            text: sheet.exchange ? sheet.exchange.resultText || sheet.exchange.errorText : ""
+                            color: sheet.exchange && sheet.exchange.errorText !== "" ? Theme.danger : Theme.dim
+                            font.pointSize: Theme.pt(12)
+                            wrapMode: Text.Wrap
                         }
                     }
 

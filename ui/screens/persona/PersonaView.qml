@@ -13,12 +13,24 @@ Rectangle {
     property string title: "角色卡"
     property bool promptVisible: false
     readonly property alias personas: cardStore
+    readonly property alias exchange: cardExchange
 
     color: Theme.bg
 
     PersonaCards {
         id: cardStore
         model: root.model
+    }
+
+    RolePlayExchange {
+        id: cardExchange
+        cards: cardStore
+    }
+
+    RolePlayFilePicker {
+        id: cardPicker
+        title: "选择角色卡"
+        onFileChosen: url => cardExchange.importCard(url)
     }
 
     function editCard(card) {
@@ -45,11 +57,27 @@ Rectangle {
             }
             Item { Layout.fillWidth: true }
             LinkButton {
+                objectName: "importCardButton"
+                symbol: "square.and.arrow.down"
+                title: "导入角色卡"
+                enabled: !cardExchange.busy
+                onClicked: cardPicker.open()
+            }
+            LinkButton {
                 objectName: "newCardButton"
                 symbol: "plus"
                 title: "新建"
                 onClicked: root.editCard(cardStore.newCard())
             }
+        }
+
+        RolePlayExchangeNote {
+            objectName: "exchangeNote"
+            exchange: cardExchange
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 6
         }
 
         ScrollView {
@@ -295,5 +323,6 @@ Rectangle {
         objectName: "personaEditor"
         onSaveRequested: card => cardStore.save(card)
         onDeleteRequested: card => cardStore.remove(card.id)
+        exchange: cardExchange
     }
 }

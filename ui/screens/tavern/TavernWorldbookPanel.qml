@@ -10,8 +10,20 @@ Surface {
 
     required property TavernStage stage
     readonly property WorldbookEntries worldbook: stage.worldbook
+    readonly property alias exchange: lorebookExchange
 
     signal editRequested(var entry)
+
+    RolePlayExchange {
+        id: lorebookExchange
+        worldbook: panel.worldbook
+    }
+
+    RolePlayFilePicker {
+        id: lorebookPicker
+        title: "选择世界书"
+        onFileChosen: url => lorebookExchange.importLorebook(url)
+    }
 
     ColumnLayout {
         width: parent.width
@@ -36,6 +48,34 @@ Surface {
                 fontSize: 13
                 onClicked: panel.editRequested(panel.worldbook.newEntry())
             }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            LinkButton {
+                objectName: "importLorebookButton"
+                symbol: "square.and.arrow.down"
+                title: "导入世界书"
+                fontSize: 13
+                enabled: !lorebookExchange.busy
+                onClicked: lorebookPicker.open()
+            }
+            LinkButton {
+                objectName: "exportLorebookButton"
+                symbol: "square.and.arrow.up"
+                title: "导出世界书"
+                fontSize: 13
+                enabled: !lorebookExchange.busy
+                onClicked: lorebookExchange.exportLorebook()
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        RolePlayExchangeNote {
+            objectName: "exchangeNote"
+            exchange: lorebookExchange
+            Layout.fillWidth: true
         }
 
         FieldCaption {
