@@ -44,8 +44,13 @@ public:
     }
     bool isSpeaking() const override { return m_speaking; }
     bool isPaused() const override { return m_paused; }
+    QString unavailableReason() const override { return m_unavailable; }
+
+    // As on a machine without audio output.
+    void makeUnavailable(const QString &reason) { m_unavailable = reason; }
 
 private:
+    QString m_unavailable;
     bool m_speaking = false;
     bool m_paused = false;
 };

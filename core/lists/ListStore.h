@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QUuid>
 
+#include <functional>
+#include <utility>
+
 namespace korva {
 
 // Base of the stores that publish one list of records, each with an `id`.
@@ -24,6 +27,21 @@ public:
 
     // Removes the records with the id.
     virtual void remove(const QUuid &id) = 0;
+    // Removes them as remove() does and returns what puts the first of them
+    // back as it was, at its row, and saves; an empty function when none
+    // had the id. It must not outlive the store.
+    virtual std::function<void()> removeForUndo(const QUuid &id) = 0;
+
+    // Runs a pending undo from removeForUndo() once and forgets it; false
+    // when there was none.
+    static bool runUndo(std::function<void()> &undo)
+    {
+        const std::function<void()> pending = std::exchange(undo, {});
+        if (!pending)
+            return false;
+        pending();
+        return true;
+    }
 
 signals:
     // After every operation that changed the list, once it is saved.

@@ -107,6 +107,18 @@ public:
         commit(removed > 0);
     }
 
+    std::function<void()> removeForUndo(const QUuid &id) override
+    {
+        const qsizetype row = indexOf(id);
+        if (row < 0) {
+            remove(id);
+            return {};
+        }
+        const Record removed = records().at(row);
+        remove(id);
+        return [this, removed, row] { restore(removed, row); };
+    }
+
     // Puts a removed record back as it was, at its old row (or at the end
     // when the list has become shorter since).
     void restore(const Record &record, qsizetype row)

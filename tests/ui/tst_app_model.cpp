@@ -522,6 +522,7 @@ private slots:
         lonely.messages.append(Message(QUuid::createUuid(), Role::assistant, QStringLiteral("独白"),
                                        QDateTime::currentDateTimeUtc(), std::nullopt, {}));
         model.importSessions({lonely});
+        model.setCurrentIndex(0);
         QCOMPARE(model.current().id, lonely.id);
         model.regenerate();
         QVERIFY(!model.isStreaming());

@@ -26,6 +26,17 @@ QStringList titlesOf(const QList<Session> &sessions)
     return titles;
 }
 
+// Conversations "a" to "d", with "c" current.
+void startWithFourAndThirdCurrent(AppModelHarness &h)
+{
+    QList<Session> four;
+    for (const QString &name : {"a", "b", "c", "d"})
+        four.append(titled(name));
+    h.store.saveSessions(four);
+    h.model.bootstrap();
+    h.model.setCurrentIndex(2);
+}
+
 } // namespace
 
 class AppModelListTest : public QObject
@@ -52,31 +63,48 @@ private slots:
         QCOMPARE(h.model.apiKeyMasked(), QStringLiteral("sk-d••••0001"));
     }
 
-    void deletingKeepsTheIndexWithinTheList()
+    // Rows a to d, "c" current; the current conversation stays itself
+    // whatever else goes, and only its own removal moves to its neighbour
+    // (the one after it, or the last).
+    void deletingKeepsTheCurrentConversation_data()
+    {
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<int>("index");
+        QTest::newRow("one above") << QList<int>{0} << QStringLiteral("c") << 1;
+        QTest::newRow("two above, repeated and out of range")
+            << QList<int>{1, 0, 1, 7, -1} << QStringLiteral("c") << 0;
+        QTest::newRow("one below") << QList<int>{3} << QStringLiteral("c") << 2;
+        QTest::newRow("the current one") << QList<int>{2} << QStringLiteral("d") << 2;
+        QTest::newRow("the current one and one above") << QList<int>{0, 2} << QStringLiteral("d") << 1;
+        QTest::newRow("the current one and the last") << QList<int>{3, 2} << QStringLiteral("b") << 1;
+    }
+
+    void deletingKeepsTheCurrentConversation()
+    {
+        QFETCH(QList<int>, positions);
+        QFETCH(QString, current);
+        QFETCH(int, index);
+        AppModelHarness h;
+        AppModel &model = h.model;
+        startWithFourAndThirdCurrent(h);
+        QSignalSpy switched(&model, &AppModel::currentChanged);
+
+        model.deleteAt(positions);
+        QCOMPARE(model.current().title, current);
+        QCOMPARE(model.currentIndex(), index);
+        QCOMPARE(switched.isEmpty(), current == QLatin1String("c"));
+        const int isCurrent = model.sessionModel()->roleNames().key("isCurrent");
+        QVERIFY(model.sessionModel()->index(index, 0).data(isCurrent).toBool());
+        QCOMPARE(titlesOf(h.onDisk()), titlesOf(model.sessions()));
+    }
+
+    void deletingEveryConversationLeavesANewOne()
     {
         AppModelHarness h;
         AppModel &model = h.model;
-        const QStringList names{"a", "b", "c", "d"};
-        QList<Session> four;
-        for (const QString &name : names)
-            four.append(titled(name));
-        h.store.saveSessions(four);
-        model.bootstrap();
-        model.setCurrentIndex(2);
-
-        // The index is not shifted: the conversation after the old one is current.
-        model.deleteAt({0});
-        QCOMPARE(model.currentIndex(), 2);
-        QCOMPARE(model.current().title, QStringLiteral("d"));
-        QCOMPARE(titlesOf(h.onDisk()), (QStringList{"b", "c", "d"}));
-
-        model.deleteAt({2, 2, 7, -1});
-        QCOMPARE(model.currentIndex(), 1);
-        QCOMPARE(model.current().title, QStringLiteral("c"));
-        QCOMPARE(model.sessionModel()->rowCount(), 2);
-
-        // Removing every conversation leaves a new one in mode normal, even
-        // when the default mode is another.
+        model.newSession();
+        // The new one is in mode normal, even when the default mode is another.
         model.setProperty("defaultMode", QStringLiteral("deep"));
         model.deleteAt({0, 1});
         QCOMPARE(model.sessionCount(), 1);
@@ -84,6 +112,36 @@ private slots:
         QCOMPARE(model.current().title, QStringLiteral("新会话"));
         QCOMPARE(model.current().mode, WritingMode::normal);
         QCOMPARE(h.onDisk().size(), 1);
+    }
+
+    // Undo puts what the last deletion removed back at its rows, with its
+    // ids, current again if it was, and saves; the new conversation that
+    // deleting everything left goes again.
+    void undoPutsTheDeletedBackInPlace_data()
+    {
+        QTest::addColumn<QList<int>>("positions");
+        QTest::newRow("the current one") << QList<int>{2};
+        QTest::newRow("one above") << QList<int>{0};
+        QTest::newRow("several") << QList<int>{3, 0, 2};
+        QTest::newRow("all") << QList<int>{0, 1, 2, 3};
+    }
+
+    void undoPutsTheDeletedBackInPlace()
+    {
+        QFETCH(QList<int>, positions);
+        AppModelHarness h;
+        AppModel &model = h.model;
+        startWithFourAndThirdCurrent(h);
+        const QList<Session> before = model.sessions();
+
+        model.deleteAt(positions);
+        QVERIFY(model.undoDelete());
+        QCOMPARE(AppModelHarness::shape(model.sessions()), AppModelHarness::shape(before));
+        QCOMPARE(model.currentIndex(), 2);
+        QCOMPARE(model.current().id, before.at(2).id);
+        QCOMPARE(AppModelHarness::shape(h.onDisk()), AppModelHarness::shape(before));
+        QCOMPARE(model.messageModel()->rowCount(), 0);
+        QVERIFY(!model.undoDelete());
     }
 
     void newConversationsUseTheDefaultMode()
@@ -110,16 +168,21 @@ private slots:
         QVERIFY(!rows->index(1, 0).data(isCurrent).toBool());
     }
 
-    void importGoesInFrontAndKeepsTheIndex()
+    void importGoesInFrontAndKeepsTheCurrentConversation()
     {
         AppModelHarness h;
         AppModel &model = h.model;
         model.newSession();
         model.setCurrentIndex(1);
+        const QUuid shown = model.current().id;
+        QSignalSpy switched(&model, &AppModel::currentChanged);
+        QSignalSpy reset(model.messageModel(), &QAbstractItemModel::modelReset);
         model.importSessions({titled(QStringLiteral("导入一")), titled(QStringLiteral("导入二"))});
         QCOMPARE(model.sessionCount(), 4);
-        QCOMPARE(model.currentIndex(), 1);
-        QCOMPARE(model.current().title, QStringLiteral("导入二"));
+        QCOMPARE(model.currentIndex(), 3);
+        QCOMPARE(model.current().id, shown);
+        QVERIFY(switched.isEmpty());
+        QVERIFY(reset.isEmpty());
         QCOMPARE(titlesOf(h.onDisk()).mid(0, 2),
                  (QStringList{QStringLiteral("导入一"), QStringLiteral("导入二")}));
     }

@@ -88,6 +88,15 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
     filled.shoot(QStringLiteral("20-library"));
     filled.shootSmall(QStringLiteral("20-library"));
 
+    // A conversation just deleted, with the bar that takes it back; then
+    // taken back.
+    if (QObject *library = main.find(QStringLiteral("libraryView"))) {
+        QMetaObject::invokeMethod(library, "deleteRow", Q_ARG(QVariant, 2));
+        filled.shoot(QStringLiteral("20-library-undo"));
+        if (QObject *undo = main.find(QStringLiteral("undoButton")))
+            QMetaObject::invokeMethod(undo, "clicked");
+    }
+
     QObject *more = filled.show(3);
     filled.shoot(QStringLiteral("22-more"));
     filled.shootSmall(QStringLiteral("22-more"));

@@ -5,6 +5,7 @@
 
 #include "AppModelWorld.h"
 #include "ExportStore.h"
+#include "FileShare.h"
 #include "ImportStore.h"
 
 #include <QFile>
@@ -169,6 +170,12 @@ bool shootToolScreens(QQmlEngine &engine, const QString &outDir)
         if (QObject *menu = window->find(QStringLiteral("shareMenu")))
             QMetaObject::invokeMethod(menu, "open");
         shooter.shoot(*window, QStringLiteral("70-data-share-menu"), 400);
+        // "打开所在文件夹" on a desktop without a program for folders.
+        if (QObject *menu = window->find(QStringLiteral("shareMenu")))
+            QMetaObject::invokeMethod(menu, "close");
+        if (QObject *view = window->find(QStringLiteral("screen")))
+            view->setProperty("shareNotice", FileShare::noFolderOpenerText());
+        shooter.shoot(*window, QStringLiteral("70-data-no-folder-opener"), 400);
     }
     if (auto window = shooter.open("DataView", empty.model))
         shooter.shoot(*window, QStringLiteral("71-data-empty"));

@@ -58,6 +58,14 @@ ApplicationWindow {
                 ReadAloudButton { text: "[citation:1] "; tint: Theme.faint }
             }
         }
+        Surface {
+            Layout.fillWidth: true
+            RowLayout {
+                anchors.fill: parent; spacing: 8
+                ReadAloudButton { objectName: "noOutputButton"; text: "没有音频输出时"; tint: Theme.faint }
+                Item { Layout.fillWidth: true; implicitHeight: 28 }
+            }
+        }
         PrimaryButton { title: "主要按钮" }
         GhostButton { title: "次要按钮" }
         Item { Layout.fillHeight: true }
@@ -224,6 +232,14 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
         bar->setProperty("controller", QVariant::fromValue<QObject *>(controller));
         controller->speak(bar->property("text").toString());
         controller->pause();
+    }
+    // A machine without any audio output says so beside the speaker.
+    if (QObject *button = readAloud.find(QStringLiteral("noOutputButton"))) {
+        auto synthesizer = std::make_unique<test::QuietSynthesizer>();
+        synthesizer->makeUnavailable(speech::SpeechSynthesizer::noAudioOutputText());
+        auto *controller = new ReadAloudController(std::move(synthesizer), &app);
+        button->setProperty("controller", QVariant::fromValue<QObject *>(controller));
+        controller->speak(button->property("text").toString());
     }
     if (QObject *button = readAloud.find(QStringLiteral("speakingButton"))) {
         ReadAloudController *controller = quietController();

@@ -197,23 +197,25 @@ void AppModel::deleteAt(const QList<int> &positions)
     }
     std::sort(rows.begin(), rows.end(), std::greater<int>());
 
-    // Work the outcome out first: the message list is reset only when
-    // another conversation becomes current.
-    QList<Session> remaining = m_sessions;
-    for (int row : std::as_const(rows))
-        remaining.removeAt(row);
-    const qsizetype remainingCount = std::max<qsizetype>(1, remaining.size());
-    const int nextIndex = int(std::min<qsizetype>(remainingCount - 1, m_currentIndex));
+    // The current conversation keeps its place among the others; when it
+    // goes itself, the one after it (or the last) takes over.
     const ListState before = listState();
-    const bool switches = remaining.isEmpty() || remaining.at(nextIndex).id != before.currentId;
-    remaining.clear();
+    const auto above = std::count_if(rows.cbegin(), rows.cend(),
+                                     [&](int row) { return row < m_currentIndex; });
+    const qsizetype remainingCount = std::max<qsizetype>(1, m_sessions.size() - rows.size());
+    const int nextIndex = int(std::min<qsizetype>(remainingCount - 1, m_currentIndex - above));
+    const bool switches = rows.contains(m_currentIndex);
 
+    Removal removal{{}, before.currentId, {}};
     const auto remove = [&] {
-        for (int row : std::as_const(rows))
+        for (int row : std::as_const(rows)) {
+            removal.rows.prepend({row, m_sessions.at(row)});
             m_sessionModel->removing(row, row, [&] { m_sessions.removeAt(row); });
+        }
         if (m_sessions.isEmpty()) {
-            m_sessionModel->inserting(
-                0, 0, [&] { m_sessions.append(Session::makeNew(WritingMode::normal)); });
+            const Session fresh = Session::makeNew(WritingMode::normal);
+            removal.placeholder = fresh.id;
+            m_sessionModel->inserting(0, 0, [&] { m_sessions.append(fresh); });
         }
         m_currentIndex = nextIndex;
     };
@@ -221,13 +223,57 @@ void AppModel::deleteAt(const QList<int> &positions)
         m_messageModel->resetting(remove);
     else
         remove();
+    if (!removal.rows.isEmpty())
+        m_lastRemoval = std::move(removal);
     announce(before);
     persist();
 }
 
+bool AppModel::undoDelete()
+{
+    if (!m_lastRemoval)
+        return false;
+    const Removal removal = std::move(*m_lastRemoval);
+    m_lastRemoval.reset();
+
+    const ListState before = listState();
+    const bool wasShown = std::any_of(removal.rows.cbegin(), removal.rows.cend(), [&](const auto &row) {
+        return row.second.id == removal.current;
+    });
+    const QUuid shown = wasShown ? removal.current : before.currentId;
+    const auto putBack = [&] {
+        const qsizetype fresh = rowOf(removal.placeholder);
+        if (fresh >= 0 && m_sessions.at(fresh).messages.isEmpty())
+            m_sessionModel->removing(int(fresh), int(fresh), [&] { m_sessions.removeAt(fresh); });
+        for (const auto &[row, session] : removal.rows) {
+            const int at = int(std::clamp<qsizetype>(row, 0, m_sessions.size()));
+            m_sessionModel->inserting(at, at, [&] { m_sessions.insert(at, session); });
+        }
+        m_currentIndex = int(std::max<qsizetype>(0, rowOf(shown)));
+    };
+    if (shown != before.currentId)
+        m_messageModel->resetting(putBack);
+    else
+        putBack();
+    announce(before);
+    persist();
+    return true;
+}
+
+qsizetype AppModel::rowOf(const QUuid &sessionId) const
+{
+    if (sessionId.isNull())
+        return -1;
+    for (qsizetype row = 0; row < m_sessions.size(); ++row) {
+        if (m_sessions.at(row).id == sessionId)
+            return row;
+    }
+    return -1;
+}
+
 void AppModel::importSessions(const QList<Session> &imported)
 {
-    insertAtTop(imported, m_currentIndex);
+    insertAtTop(imported, m_currentIndex + int(imported.size()));
     persist();
 }
 
@@ -284,15 +330,9 @@ void AppModel::removeMessage(Place place)
 AppModel::Place AppModel::find(const QUuid &sessionId, const QUuid &messageId,
                                qsizetype rowHint) const
 {
-    qsizetype row = -1;
-    if (rowHint >= 0 && rowHint < m_sessions.size() && m_sessions.at(rowHint).id == sessionId) {
-        row = rowHint;
-    } else {
-        for (qsizetype at = 0; at < m_sessions.size() && row < 0; ++at) {
-            if (m_sessions.at(at).id == sessionId)
-                row = at;
-        }
-    }
+    const bool hinted = rowHint >= 0 && rowHint < m_sessions.size()
+                        && m_sessions.at(rowHint).id == sessionId;
+    const qsizetype row = hinted ? rowHint : rowOf(sessionId);
     if (row < 0)
         return {};
     // The message is the last one unless the conversation changed under it.

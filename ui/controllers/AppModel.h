@@ -147,9 +147,15 @@ public:
 
     // A new conversation in the default mode, first in the list and current.
     Q_INVOKABLE void newSession();
-    // Removes the conversations at these positions; the current index stays
-    // where it was, within the list. The last one removed leaves a new one.
+    // Removes the conversations at these positions. The current conversation
+    // stays current; when it is removed, the one after it (or the last)
+    // becomes current. The last one removed leaves a new one.
     Q_INVOKABLE void deleteAt(const QList<int> &positions);
+    // Puts the conversations of the last removal back at their positions,
+    // current again if one of them was, and saves; the new one that removal
+    // left goes again while it is still empty. False when there is nothing
+    // to put back (nothing removed, or already put back).
+    Q_INVOKABLE bool undoDelete();
     Q_INVOKABLE void persist();
     // The settings' channel fields also go to that channel in the channel
     // store.
@@ -193,7 +199,7 @@ public:
     void chooseProvider(const Provider &provider);
     Q_INVOKABLE bool chooseProvider(const QString &idText);
     // Import: the new conversations go in front and are saved; the current
-    // index stays.
+    // conversation stays current.
     void importSessions(const QList<Session> &imported);
     // A finished conversation made elsewhere goes first, becomes current and
     // is saved.
@@ -262,6 +268,8 @@ private:
     // Announces what changed since `before`.
     void announce(const ListState &before);
     const Session *currentSession() const;
+    // -1 for none.
+    qsizetype rowOf(const QUuid &sessionId) const;
     void ensureSession();
     void insertAtTop(const QList<Session> &sessions, int currentIndex);
 
@@ -297,6 +305,14 @@ private:
 
     QList<Session> m_sessions;
     int m_currentIndex = 0;
+    // What the last deleteAt() removed, for undoDelete().
+    struct Removal
+    {
+        QList<std::pair<int, Session>> rows; // by ascending position
+        QUuid current;                        // the current one before
+        QUuid placeholder;                    // the new one left, if any
+    };
+    std::optional<Removal> m_lastRemoval;
     AppSettings m_settings = AppSettings::makeDefault();
     QString m_errorText;
     QString m_apiKeyMasked = QStringLiteral("未配置");

@@ -20,10 +20,21 @@ QUrl FileShare::folderOf(const QUrl &file)
     return QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath());
 }
 
-bool FileShare::openFolder(const QUrl &file)
+std::function<bool(const QUrl &)> &FileShare::folderOpener()
+{
+    static std::function<bool(const QUrl &)> opener = [](const QUrl &folder) {
+        return QDesktopServices::openUrl(folder);
+    };
+    return opener;
+}
+
+QString FileShare::openFolder(const QUrl &file)
 {
     const QUrl folder = folderOf(file);
-    return !folder.isEmpty() && QDesktopServices::openUrl(folder);
+    if (folder.isEmpty() || folderOpener()(folder))
+        return {};
+    QGuiApplication::clipboard()->setText(folder.toLocalFile());
+    return noFolderOpenerText();
 }
 
 void FileShare::copyFile(const QUrl &file)

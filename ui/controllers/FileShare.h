@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QUrl>
+
+#include <functional>
 #include <QtQml/qqmlregistration.h>
 
 namespace korva {
@@ -21,8 +23,16 @@ public:
     Q_INVOKABLE static QString fileName(const QUrl &file);
     // The folder that holds `file`; empty for anything but a local file.
     Q_INVOKABLE static QUrl folderOf(const QUrl &file);
-    // Opens that folder in the file manager; false when it cannot be opened.
-    Q_INVOKABLE static bool openFolder(const QUrl &file);
+    // Opens that folder in the file manager and returns "". When no program
+    // takes it, the folder's path goes to the clipboard instead and the
+    // answer says so.
+    Q_INVOKABLE static QString openFolder(const QUrl &file);
+    static QString noFolderOpenerText()
+    {
+        return QStringLiteral("没有找到能打开文件夹的程序，路径已复制");
+    }
+    // What opens a folder; the desktop's handler unless a test puts its own.
+    static std::function<bool(const QUrl &folder)> &folderOpener();
     // The file's URL as a copied file; its path as plain text.
     Q_INVOKABLE static void copyFile(const QUrl &file);
 };

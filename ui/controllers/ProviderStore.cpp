@@ -9,6 +9,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace korva {
 
 ProviderStore::ProviderStore(QObject *parent)
@@ -174,6 +176,29 @@ void ProviderStore::remove(const QUuid &id)
     emit changed();
 }
 
+std::function<void()> ProviderStore::removeForUndo(const QUuid &id)
+{
+    const qsizetype row = indexOf(id);
+    if (row < 0 || count() <= 1) {
+        remove(id);
+        return {};
+    }
+    const Provider removed = providers().at(row);
+    const std::optional<QString> key = m_keychain.key(id);
+    const bool wasCurrent = m_currentID == id;
+    remove(id);
+    return [this, removed, row, key, wasCurrent] {
+        m_rows->insert(std::clamp<qsizetype>(row, 0, count()), {removed});
+        emit countChanged();
+        if (key && !key->isEmpty())
+            m_keychain.setKey(*key, removed.id);
+        if (wasCurrent)
+            setCurrentID(removed.id);
+        save();
+        emit changed();
+    };
+}
+
 std::optional<QString> ProviderStore::legacyKey() const
 {
     return m_defaultKeyStore ? m_defaultKeyStore->apiKey() : std::nullopt;
@@ -221,7 +246,12 @@ void ProviderStore::update(const QString &idText, const QString &name, const QSt
 void ProviderStore::remove(const QString &idText)
 {
     if (const auto id = platform::parseUuidText(idText))
-        remove(*id);
+        m_undo = removeForUndo(*id);
+}
+
+bool ProviderStore::undoRemove()
+{
+    return ListStore::runUndo(m_undo);
 }
 
 bool ProviderStore::adoptLegacyKey(const QString &idText)

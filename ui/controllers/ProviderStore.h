@@ -84,6 +84,8 @@ public:
     // Deletes the channel and its key; the last channel is never removed. A
     // removed current channel passes the part to the first remaining one.
     void remove(const QUuid &id) override;
+    // Also puts the channel's key back, and the part of current if it had it.
+    std::function<void()> removeForUndo(const QUuid &id) override;
     // Where the default key (account "api-key") is kept; none at first.
     void setDefaultKeyStore(const Store *store) { m_defaultKeyStore = store; }
     // Copies the default key into the channel's key. False, and nothing
@@ -98,7 +100,10 @@ public:
     // Stores the fields as given; `enabled` stays.
     Q_INVOKABLE void update(const QString &idText, const QString &name, const QString &baseURL,
                             const QString &model, const QString &kind);
+    // undoRemove() puts the channel back until the next removal.
     Q_INVOKABLE void remove(const QString &idText);
+    // False when there is nothing to put back.
+    Q_INVOKABLE bool undoRemove();
     Q_INVOKABLE bool adoptLegacyKey(const QString &idText);
     // Whether the default key is there to adopt.
     Q_INVOKABLE bool hasLegacyKey() const;
@@ -122,6 +127,7 @@ private:
     int m_isCurrentRole;
     std::optional<QUuid> m_currentID;
     const Store *m_defaultKeyStore = nullptr;
+    std::function<void()> m_undo;
 };
 
 } // namespace korva

@@ -54,6 +54,13 @@ void ReadAloudController::speak(const QString &text)
         return;
     if (m_synthesizer->isSpeaking())
         m_synthesizer->stopImmediately();
+    const QString problem = m_synthesizer->unavailableReason();
+    if (problem != m_problem) {
+        m_problem = problem;
+        emit problemChanged();
+    }
+    if (!problem.isEmpty())
+        return;
 
     speech::SpeechUtterance utterance;
     utterance.text = clean;

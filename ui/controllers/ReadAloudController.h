@@ -26,6 +26,9 @@ class ReadAloudController : public QObject
     Q_PROPERTY(float minimumRate READ minimumRate CONSTANT)
     Q_PROPERTY(float defaultRate READ defaultRate CONSTANT)
     Q_PROPERTY(float maximumRate READ maximumRate CONSTANT)
+    // Why the last speak() could not be heard ("没有可用的音频输出设备");
+    // "" after one that could.
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 
 public:
     // Speaks with espeak-ng on the default audio output.
@@ -43,6 +46,7 @@ public:
     bool canResume() const { return m_isPaused; }
     QString currentText() const { return m_currentText; }
     float rate() const { return m_rate; }
+    const QString &problem() const { return m_problem; }
     // Takes effect with the next speak().
     void setRate(float rate);
 
@@ -61,6 +65,7 @@ signals:
     void isPausedChanged();
     void currentTextChanged();
     void rateChanged();
+    void problemChanged();
 
 private:
     QString preferredLanguage() const;
@@ -73,6 +78,7 @@ private:
     bool m_isPaused = false;
     QString m_currentText;
     float m_rate = speech::defaultSpeechRate;
+    QString m_problem;
 };
 
 } // namespace korva

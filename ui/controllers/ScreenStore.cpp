@@ -18,6 +18,7 @@ void ScreenStore::setModel(AppModel *model)
 
 void ScreenStore::open(const QString &folder)
 {
+    m_undo = {};
     m_store = makeStore(folder.isEmpty() ? std::nullopt : std::optional<QString>(folder));
     connect(m_store.get(), &ListStore::changed, this, &ScreenStore::changed);
     opened();
@@ -39,7 +40,12 @@ bool ScreenStore::contains(const QString &id) const
 void ScreenStore::remove(const QString &id)
 {
     if (const std::optional<QUuid> uuid = idOf(id))
-        m_store->remove(*uuid);
+        m_undo = m_store->removeForUndo(*uuid);
+}
+
+bool ScreenStore::undoRemove()
+{
+    return ListStore::runUndo(m_undo);
 }
 
 std::optional<QUuid> ScreenStore::idOf(const QString &text) const

@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -38,7 +39,11 @@ public:
     int count() const;
 
     Q_INVOKABLE bool contains(const QString &id) const;
+    // Removes the record; undoRemove() puts it back until the next removal.
     Q_INVOKABLE void remove(const QString &id);
+    // Puts the last removed record back at its row and saves; false when
+    // there is nothing to put back.
+    Q_INVOKABLE bool undoRemove();
 
 signals:
     // A store was opened: everything the screen shows may differ.
@@ -88,6 +93,8 @@ protected:
 private:
     QPointer<AppModel> m_model;
     std::unique_ptr<ListStore> m_store;
+    // Bound to m_store: dropped whenever another store is opened.
+    std::function<void()> m_undo;
 };
 
 } // namespace korva

@@ -17,6 +17,15 @@ Item {
         }
     }
 
+    Component {
+        id: undoBarComponent
+        UndoBar {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
+    }
+
     ScreenTestCase {
         name: "LibraryView"
         when: windowShown
@@ -28,6 +37,7 @@ Item {
                 { title: "周报", mode: "deep", messages: 3, updated: "2026-03-14 09:05" },
                 { title: "采访提纲", mode: "expert", messages: 0, updated: "2026-11-02 23:40" }
             ])
+            model.currentIndex = 0
             const view = createTemporaryObject(libraryComponent, root, { model: model })
             verify(view)
             waitForRendering(view)
@@ -92,9 +102,58 @@ Item {
             tryCompare(view.sessionList, "count", 3)
             compare(titles(view), ["周报", "新会话", "另一个会话"])
             compare(backend.storedTitles(), ["周报", "新会话", "另一个会话"])
-            // The index stays where it was, so the next one down is current.
-            compare(view.model.currentIndex, 2)
-            compare(view.model.currentTitle, "另一个会话")
+            // The current conversation stays current, one row up.
+            compare(view.model.currentIndex, 1)
+            compare(view.model.currentTitle, "新会话")
+            compare(boldRows(view), [1])
+        }
+
+        // Conversations coming in front or going from above leave the current
+        // one current.
+        function test_currentStaysAcrossImportAndDelete() {
+            const view = makeLibrary()
+            mouseClick(row(view, 3))
+            const current = view.model.currentId
+            backend.addSessions(view.model, [{ title: "导入的", mode: "normal", messages: 1 }])
+            compare(titles(view), ["导入的", "周报", "采访提纲", "新会话", "另一个会话"])
+            compare(view.model.currentId, current)
+            compare(view.model.currentIndex, 4)
+            compare(boldRows(view), [4])
+
+            view.deleteRow(0)
+            view.deleteRow(1)
+            compare(titles(view), ["周报", "新会话", "另一个会话"])
+            compare(view.model.currentId, current)
+            compare(boldRows(view), [2])
+        }
+
+        function test_undoBarRestoresAConversationInPlace() {
+            const bar = createTemporaryObject(undoBarComponent, root)
+            const view = makeLibrary()
+            mouseClick(row(view, 1))
+            const deleted = view.model.currentId
+            keyClick(Qt.Key_Delete)
+            compare(titles(view), ["周报", "新会话", "另一个会话"])
+            compare(backend.storedTitles(), ["周报", "新会话", "另一个会话"])
+            verify(bar.visible)
+            compare(findChild(bar, "undoText").text, "已删除「采访提纲」")
+
+            mouseClick(findChild(bar, "undoButton"))
+            verify(!bar.visible)
+            compare(titles(view), ["周报", "采访提纲", "新会话", "另一个会话"])
+            compare(backend.storedTitles(), ["周报", "采访提纲", "新会话", "另一个会话"])
+            compare(view.model.currentId, deleted)
+            compare(view.model.currentIndex, 1)
+            compare(boldRows(view), [1])
+
+            // The offer lapses after a while, and is gone with its taking.
+            keyClick(Qt.Key_Delete)
+            verify(bar.visible)
+            Undo.lifetimeMs = 100
+            view.deleteRow(0)
+            tryVerify(() => !bar.visible, 2000)
+            Undo.lifetimeMs = 8000
+            compare(titles(view), ["新会话", "另一个会话"])
         }
 
         function test_swipedRowClickClosesInsteadOfOpening() {

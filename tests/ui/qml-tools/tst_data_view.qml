@@ -118,6 +118,26 @@ Item {
             tryCompare(menu, "visible", false)
             const opened = backend.openedUrls()
             compare(opened[opened.length - 1], url.substring(0, url.lastIndexOf("/")))
+            verify(!part(view, "shareNotice").visible)
+        }
+
+        // Without a program for folders, the folder's path is copied instead.
+        function test_openFolderWithoutAProgramCopiesThePath() {
+            const view = makeView({ sessions: [{ title: "无处打开", messages: 2 }] })
+            mouseClick(part(part(view, "sessionRow_0"), "exportButton"))
+            const url = String(view.exportStore.readyUrl)
+            waitForRendering(view)
+            backend.setFolderOpenerMissing(true)
+            const menu = part(view, "shareMenu")
+            mouseClick(part(view, "shareButton"))
+            tryCompare(menu, "opened", true)
+            mouseClick(menu.itemAt(0))
+            backend.setFolderOpenerMissing(false)
+            const notice = part(view, "shareNotice")
+            verify(notice.visible)
+            compare(notice.text, "没有找到能打开文件夹的程序，路径已复制")
+            const folder = decodeURIComponent(url.substring("file://".length, url.lastIndexOf("/")))
+            compare(backend.clipboardText(), folder)
         }
     }
 }

@@ -16,6 +16,15 @@ Item {
         }
     }
 
+    Component {
+        id: undoBarComponent
+        UndoBar {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
+    }
+
     ScreenTestCase {
         id: test
         name: "MemoryView"
@@ -127,6 +136,31 @@ Item {
             mouseClick(reveal(part(form, "deleteNoteButton")))
             tryCompare(editor, "visible", false)
             compare(view.notes.count, 1)
+        }
+
+        // A deleted note comes back from the undo bar at its row.
+        function test_undoPutsTheNoteBack() {
+            const view = makeMemory()
+            const bar = createTemporaryObject(undoBarComponent, root)
+            addNote(view, "时代", "民国", true)
+            addNote(view, "地点", "上海", true)
+            addNote(view, "人物", "沈先生", false)
+            const titles = () => [0, 1, 2].slice(0, view.notes.count)
+                .map(i => part(part(view, "noteRow" + i), "noteTitle").text)
+            waitForRendering(view)
+            const before = titles()
+            mouseClick(part(part(view, "noteRow1"), "noteTitle"))
+            const editor = openEditor(view)
+            mouseClick(reveal(part(editor.contentItem, "deleteNoteButton")))
+            tryCompare(editor, "visible", false)
+            compare(view.notes.count, 2)
+            verify(bar.visible)
+            compare(part(bar, "undoText").text, "已删除「" + before[1] + "」")
+            mouseClick(part(bar, "undoButton"))
+            compare(view.notes.count, 3)
+            waitForRendering(view)
+            compare(titles(), before)
+            verify(!bar.visible)
         }
 
         function test_switchGreysRowAndLeavesPreview() {

@@ -24,7 +24,13 @@ Item {
     Component {
         id: sheetComponent
         Sheet {
-            Text { text: "面板" }
+            formState: sheetField.text
+            TextInput {
+                id: sheetField
+                objectName: "sheetField"
+                width: 200
+                text: "原来的"
+            }
         }
     }
 
@@ -53,23 +59,72 @@ Item {
 
             const chat = content.item
             verify(chat.objectName === "chatView")
-            chat.input = "没发出去的字"
             mouseClick(findChild(tabs, "tabButton0"))
             compare(content.item, chat)
-            compare(chat.input, "没发出去的字")
 
             mouseClick(findChild(tabs, "tabButton4"))
             compare(tabs.tab, 4)
             verify(findChild(tabs, "tabButton4").selected)
             verify(!findChild(tabs, "tabButton0").selected)
             compare(content.item.title, "设置")
-
-            // Coming back builds a new chat screen: the typed text is gone.
-            mouseClick(findChild(tabs, "tabButton0"))
-            compare(content.item.input, "")
+            verify(!chat.visible)
 
             tabs.tab = 7
             compare(content.item.title, "设置")
+        }
+
+        // What was typed on a tab is there again after a trip to other tabs:
+        // the chat's text and picked files, the write screen's paragraph, and
+        // the tavern's scene and transcript, even after going back to the list.
+        function test_tabsKeepWhatWasTyped() {
+            const view = createTemporaryObject(rootViewComponent, root)
+            tryCompare(view, "bootstrapped", true, 5000)
+            const tabs = findChild(view, "tabs")
+            const content = findChild(tabs, "tabContent")
+            waitForRendering(tabs)
+
+            const chat = content.item
+            chat.input = "没发出去的字"
+            chat.attachmentDraft.addFile(backend.writeTextFile("提纲.txt", "一、开头"))
+            compare(chat.attachmentDraft.count, 1)
+
+            mouseClick(findChild(tabs, "tabButton1"))
+            const write = content.item
+            compare(write.objectName, "writeView")
+            write.draft = "贴进来的一段话"
+
+            mouseClick(findChild(tabs, "tabButton3"))
+            const more = content.item
+            more.open(0)
+            const tavern = more.stack.currentItem
+            tavern.stage.sceneText = "雨夜的客栈"
+            tavern.stage.draft = "第一行\n第二行"
+
+            // A hidden library takes no keys: Delete elsewhere deletes nothing.
+            mouseClick(findChild(tabs, "tabButton2"))
+            const conversations = view.model.sessionCount
+            mouseClick(findChild(tabs, "tabButton4"))
+            keyClick(Qt.Key_Delete)
+            compare(view.model.sessionCount, conversations)
+
+            mouseClick(findChild(tabs, "tabButton0"))
+            compare(content.item, chat)
+            compare(chat.input, "没发出去的字")
+            compare(findChild(chat, "chatInput").text, "没发出去的字")
+            compare(chat.attachmentDraft.count, 1)
+
+            mouseClick(findChild(tabs, "tabButton1"))
+            compare(content.item, write)
+            compare(findChild(write, "draftEditor").text, "贴进来的一段话")
+
+            mouseClick(findChild(tabs, "tabButton3"))
+            compare(more.stack.currentItem, tavern)
+            more.goBack()
+            tryCompare(more.stack, "depth", 1)
+            more.open(0)
+            compare(more.stack.currentItem, tavern)
+            compare(tavern.stage.sceneText, "雨夜的客栈")
+            compare(tavern.stage.transcriptLineCount, 2)
         }
 
         function test_symbols_data() {
@@ -94,6 +149,27 @@ Item {
             const sheet = createTemporaryObject(sheetComponent, root)
             sheet.open()
             tryCompare(sheet, "opened", true)
+            keyClick(Qt.Key_Escape)
+            tryCompare(sheet, "visible", false)
+        }
+
+        // A click on the dimmed screen closes a sheet only when nothing typed
+        // there would be lost.
+        function test_sheetKeepsUnsavedEditsOnOutsideClick() {
+            const sheet = createTemporaryObject(sheetComponent, root)
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            mouseClick(root, root.width / 2, 10)
+            tryCompare(sheet, "visible", false)
+
+            sheet.open()
+            tryCompare(sheet, "opened", true)
+            verify(!sheet.hasUnsavedEdits)
+            findChild(sheet.contentItem, "sheetField").text = "改过的"
+            verify(sheet.hasUnsavedEdits)
+            mouseClick(root, root.width / 2, 10)
+            wait(50)
+            verify(sheet.opened)
             keyClick(Qt.Key_Escape)
             tryCompare(sheet, "visible", false)
         }

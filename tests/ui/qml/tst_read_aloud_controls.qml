@@ -61,6 +61,21 @@ Item {
             verify(!button.controller.isSpeaking)
         }
 
+        // Without any audio output the button says so instead of doing nothing.
+        function test_noAudioOutputIsSaid() {
+            const button = createTemporaryObject(buttonComponent, root, {
+                text: "你好",
+                controller: backend.newQuietReadAloudController(true)
+            })
+            const problem = findChild(button, "readAloudProblem")
+            verify(!problem.visible)
+            mouseClick(button)
+            verify(!button.controller.isSpeaking)
+            verify(problem.visible)
+            compare(problem.text, "没有可用的音频输出设备")
+            compare(findChild(button, "readAloudSymbol").name, "speaker.wave.2")
+        }
+
         function test_barPauseAndContinue() {
             const bar = createTemporaryObject(barComponent, root, {
                 controller: backend.newQuietReadAloudController()

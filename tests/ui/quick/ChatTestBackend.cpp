@@ -151,9 +151,12 @@ int ChatTestBackend::draftCopyCount() const
     return int(QDir(Attachments::shared().directory()).entryList(QDir::Files).size());
 }
 
-QObject *ChatTestBackend::newQuietReadAloudController()
+QObject *ChatTestBackend::newQuietReadAloudController(bool withoutOutput)
 {
-    auto *controller = new ReadAloudController(std::make_unique<QuietSynthesizer>(), this);
+    auto synthesizer = std::make_unique<QuietSynthesizer>();
+    if (withoutOutput)
+        synthesizer->makeUnavailable(speech::SpeechSynthesizer::noAudioOutputText());
+    auto *controller = new ReadAloudController(std::move(synthesizer), this);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;
 }

@@ -56,7 +56,8 @@ public:
     Q_INVOKABLE int draftCopyCount() const;
 
     // A controller that "speaks" silently and stays speaking until stopped.
-    Q_INVOKABLE QObject *newQuietReadAloudController();
+    // With `withoutOutput`, as on a machine without any audio output.
+    Q_INVOKABLE QObject *newQuietReadAloudController(bool withoutOutput = false);
 
     // The modes of the latest model's conversations, in order.
     Q_INVOKABLE QVariantList sessionModes() const;

@@ -1,6 +1,7 @@
 #include "ToolsTestBackend.h"
 
 #include "AppModelWorld.h"
+#include "FileShare.h"
 #include "GeneratedExports.h"
 #include "ProviderStore.h"
 
@@ -202,6 +203,12 @@ QString ToolsTestBackend::clipboardText() const
 bool ToolsTestBackend::exists(const QUrl &url) const
 {
     return QFile::exists(url.toLocalFile());
+}
+
+void ToolsTestBackend::setFolderOpenerMissing(bool missing)
+{
+    static const std::function<bool(const QUrl &)> desktops = FileShare::folderOpener();
+    FileShare::folderOpener() = missing ? [](const QUrl &) { return false; } : desktops;
 }
 
 void ToolsTestBackend::recordOpenedUrl(const QUrl &url)

@@ -67,6 +67,8 @@ public:
     Q_INVOKABLE QStringList clipboardUrls() const;
     Q_INVOKABLE QString clipboardText() const;
     Q_INVOKABLE QStringList openedUrls() const { return m_opened; }
+    // As on a desktop without any program that opens folders.
+    Q_INVOKABLE void setFolderOpenerMissing(bool missing);
     Q_INVOKABLE bool exists(const QUrl &url) const;
 
 public slots:

@@ -26,6 +26,8 @@ public:
     virtual void resume() = 0;
     virtual void stop() = 0;
     virtual State state() const = 0;
+    // Whether the machine has any device to play on at all.
+    virtual bool hasDevice() const { return true; }
 
 signals:
     void stateChanged(korva::speech::AudioOutput::State state);

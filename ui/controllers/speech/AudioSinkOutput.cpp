@@ -34,6 +34,11 @@ AudioSinkOutput::~AudioSinkOutput()
     }
 }
 
+bool AudioSinkOutput::hasDevice() const
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
 bool AudioSinkOutput::start(QIODevice *source, int sampleRate)
 {
     release();

@@ -19,6 +19,7 @@ public:
     ~AudioSinkOutput() override;
 
     bool start(QIODevice *source, int sampleRate) override;
+    bool hasDevice() const override;
     void suspend() override;
     void resume() override;
     void stop() override;

@@ -35,6 +35,11 @@ EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer()
     delete m_device;
 }
 
+QString EspeakSpeechSynthesizer::unavailableReason() const
+{
+    return m_output->hasDevice() ? QString() : noAudioOutputText();
+}
+
 bool EspeakSpeechSynthesizer::hasVoice(const QString &language) const
 {
     return !language.isEmpty() && EspeakSynthesis::hasVoice(voiceName(language));

@@ -36,6 +36,7 @@ public:
     void stopImmediately() override;
     bool isSpeaking() const override;
     bool isPaused() const override;
+    QString unavailableReason() const override;
 
     // The espeak-ng voice that speaks a language: "cmn" for Mandarin, else
     // the language code in lower case ("en-us").

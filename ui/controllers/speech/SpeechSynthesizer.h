@@ -32,6 +32,11 @@ public:
     virtual bool isSpeaking() const = 0;
     virtual bool isPaused() const = 0;
 
+    // Why nothing could be heard now (no audio output, for one); "" when
+    // speaking can go ahead.
+    virtual QString unavailableReason() const { return {}; }
+    static QString noAudioOutputText() { return QStringLiteral("没有可用的音频输出设备"); }
+
 signals:
     void didStart();
     void didPause();

@@ -31,8 +31,15 @@ Rectangle {
             input = ""
     }
 
-    // On the desktop the field is ready to type into when the tab opens.
+    // On the desktop the field is ready to type into when the tab opens, and
+    // a conversation read to its end is at its end again.
     Component.onCompleted: field.textArea.forceActiveFocus()
+    // A tab shown again is enabled only after this.
+    onVisibleChanged: if (visible) Qt.callLater(showAgain)
+    function showAgain() {
+        field.textArea.forceActiveFocus()
+        messages.followEnd()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -68,6 +75,7 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {
                 id: scrollBar
                 policy: ScrollBar.AsNeeded
+                onPressedChanged: if (!pressed) messages.keepsEnd = messages.atYEnd
                 contentItem: Rectangle {
                     implicitWidth: 4
                     radius: 2
@@ -145,10 +153,19 @@ Rectangle {
                 onTriggered: messages.scrollToLast()
             }
 
-            // A list read to its end stays at its end when the window is resized.
+            // A list read to its end stays at its end: when the window is
+            // resized, when rows learn their real height, and while an answer
+            // grows. Scrolling up (by wheel, drag or the bar) lets go of it.
             property bool keepsEnd: true
             onMovementEnded: keepsEnd = atYEnd
-            onHeightChanged: if (keepsEnd && count > 0) positionViewAtEnd()
+            onHeightChanged: followEnd()
+            onContentHeightChanged: Qt.callLater(followEnd)
+            onOriginYChanged: Qt.callLater(followEnd)
+
+            function followEnd() {
+                if (keepsEnd && count > 0 && !moving && !scrollBar.pressed && !scrollAnimation.running)
+                    positionViewAtEnd()
+            }
 
             property real scrollFrom: 0
             property bool animateScroll: false
@@ -190,6 +207,8 @@ Rectangle {
                 property: "contentY"
                 duration: 250
                 easing.type: Easing.InOutQuad
+                // Rows may have grown meanwhile.
+                onFinished: messages.followEnd()
             }
         }
 

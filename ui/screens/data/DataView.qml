@@ -11,6 +11,8 @@ Rectangle {
     required property AppModel model
     property string title: "导出"
     readonly property alias exportStore: exportStore
+    // Why the last share did not happen as asked; "" when it did.
+    property string shareNotice: ""
 
     color: Theme.bg
 
@@ -189,12 +191,15 @@ Rectangle {
                                 ShareMenuItem {
                                     objectName: "openFolderItem"
                                     text: "打开所在文件夹"
-                                    onTriggered: share.openFolder(exportStore.readyUrl)
+                                    onTriggered: root.shareNotice = share.openFolder(exportStore.readyUrl)
                                 }
                                 ShareMenuItem {
                                     objectName: "copyFileItem"
                                     text: "复制文件"
-                                    onTriggered: share.copyFile(exportStore.readyUrl)
+                                    onTriggered: {
+                                        root.shareNotice = ""
+                                        share.copyFile(exportStore.readyUrl)
+                                    }
                                 }
                             }
                         }
@@ -206,6 +211,16 @@ Rectangle {
                             onClicked: exportStore.clear()
                         }
                     }
+                }
+
+                Text {
+                    objectName: "shareNotice"
+                    Layout.fillWidth: true
+                    visible: root.shareNotice !== ""
+                    text: root.shareNotice
+                    color: Theme.danger
+                    font.pointSize: Theme.pt(12.5)
+                    wrapMode: Text.Wrap
                 }
 
                 Text {

@@ -26,12 +26,21 @@ Rectangle {
         exportMessage = exporter.exportCurrent(model)
     }
 
+    // The deletion can be taken back from the undo bar.
     function deleteRow(row) {
-        if (row >= 0 && row < list.count)
-            model.deleteAt([row])
+        if (row < 0 || row >= list.count)
+            return
+        // Rows are deleted from the screen (a swipe) or as the current one (Delete).
+        const shown = list.itemAtIndex(row)
+        const title = shown ? shown.title : model.currentTitle
+        const app = model
+        app.deleteAt([row])
+        Undo.offer(title, () => app.undoDelete(), app)
     }
 
     Component.onCompleted: list.forceActiveFocus()
+    // Also when the tab is shown again (it is enabled only after this).
+    onVisibleChanged: if (visible) Qt.callLater(() => list.forceActiveFocus())
 
     ColumnLayout {
         anchors.fill: parent

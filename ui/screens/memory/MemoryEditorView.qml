@@ -19,6 +19,7 @@ Sheet {
 
     padding: 0
     topGap: 24
+    formState: [titleField.text, contentField.text, kindMenu.currentIndex, enabledSwitch.checked].join("\u0001")
 
     function edit(note, isNew) {
         sheet.note = note

@@ -245,6 +245,9 @@ Rectangle {
         objectName: "memoryEditor"
         kinds: noteStore.kinds
         onSaveRequested: note => noteStore.save(note)
-        onDeleteRequested: note => noteStore.remove(note.id)
+        onDeleteRequested: note => {
+            noteStore.remove(note.id)
+            Undo.offer(note.title, () => noteStore.undoRemove(), noteStore)
+        }
     }
 }

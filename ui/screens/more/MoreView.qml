@@ -32,8 +32,19 @@ Rectangle {
           description: "从 JSON 导入 Android 端导出的会话，重名或同 id 的自动跳过" }
     ]
 
+    // The tavern is made once and kept, so its transcript, pins and edited
+    // scene outlive a trip back to the list; the other pages start afresh.
+    property Item keptTavern: null
+
     function open(entryIndex) {
-        stack.push(entries[entryIndex].page)
+        const page = entries[entryIndex].page
+        if (page !== tavernPage) {
+            stack.push(page)
+            return
+        }
+        if (!keptTavern)
+            keptTavern = tavernPage.createObject(keptPages, { visible: false })
+        stack.push(keptTavern)
     }
 
     function goBack() {
@@ -65,6 +76,12 @@ Rectangle {
             clip: true
             initialItem: menu
         }
+    }
+
+    // Where kept pages wait while they are not on the stack.
+    Item {
+        id: keptPages
+        visible: false
     }
 
     // Sheets of the pages catch Esc first; outside them it goes back.

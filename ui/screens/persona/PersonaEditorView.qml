@@ -37,6 +37,13 @@ Sheet {
     readonly property var trimmedFields: ["name", "scene", "greeting"]
 
     // Opens the sheet on a copy of the card.
+    formState: {
+        const texts = []
+        for (let i = 0; i < editors.count; ++i)
+            texts.push(editors.itemAt(i) ? editors.itemAt(i).text : "")
+        return texts.join("\u0001")
+    }
+
     function edit(card, isNew) {
         sheet.card = card
         sheet.isNew = isNew

@@ -322,7 +322,10 @@ Rectangle {
         id: editor
         objectName: "personaEditor"
         onSaveRequested: card => cardStore.save(card)
-        onDeleteRequested: card => cardStore.remove(card.id)
+        onDeleteRequested: card => {
+            cardStore.remove(card.id)
+            Undo.offer(card.displayName, () => cardStore.undoRemove(), cardStore)
+        }
         exchange: cardExchange
     }
 }

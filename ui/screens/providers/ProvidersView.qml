@@ -86,7 +86,12 @@ Rectangle {
                     onSave: (name, baseURL, modelName, kind) =>
                             root.store.update(providerId, name, baseURL, modelName, kind)
                     onSelect: root.choose(providerId)
-                    onRemove: root.store.remove(providerId)
+                    onRemove: {
+                        const store = root.store
+                        const name = storedName
+                        store.remove(providerId)
+                        Undo.offer(name, () => store.undoRemove(), store)
+                    }
                 }
             }
 

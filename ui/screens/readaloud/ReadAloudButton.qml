@@ -32,4 +32,15 @@ AbstractButton {
     }
 
     onClicked: control.controller.toggle(text)
+
+    // Why nothing can be heard, beside the speaker.
+    Text {
+        objectName: "readAloudProblem"
+        x: control.width + 4
+        anchors.verticalCenter: parent.verticalCenter
+        visible: control.controller.problem !== ""
+        text: control.controller.problem
+        color: Theme.danger
+        font.pixelSize: 12
+    }
 }

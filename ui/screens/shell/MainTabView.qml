@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Layouts
 import Korva
 
-// The five tabs over one content area. Only the selected tab's screen exists:
-// leaving a tab discards its view state (the chat's typed text and draft).
+// The five tabs over one content area. A tab's screen is made when the tab
+// is first shown and then kept, hidden while another tab is shown, so what
+// was typed there (the chat's text and draft, a pasted paragraph, a scene)
+// is still there on coming back.
 Item {
     id: root
 
@@ -28,19 +30,50 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        Loader {
+        Item {
             id: content
             objectName: "tabContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: {
-                switch (root.tab) {
-                case 0: return chatScreen
-                case 1: return writeScreen
-                case 2: return libraryScreen
-                case 3: return moreScreen
-                default: return settingsScreen
+
+            // Any tab other than 0 to 3 is the settings screen.
+            readonly property int shownIndex: root.tab >= 0 && root.tab <= 3 ? root.tab : 4
+            // The screen on show.
+            property Item item: null
+
+            Repeater {
+                id: screens
+                model: [chatScreen, writeScreen, libraryScreen, moreScreen, settingsScreen]
+
+                Loader {
+                    required property int index
+                    required property Component modelData
+                    readonly property bool shown: index === content.shownIndex
+
+                    anchors.fill: parent
+                    visible: shown
+                    // A hidden screen would keep its keyboard focus (and take
+                    // Delete on the library list): it takes no input at all.
+                    enabled: shown
+                    active: false
+                    sourceComponent: modelData
+                    function show() {
+                        active = true
+                        content.item = item
+                    }
+                    onShownChanged: if (shown) show()
+                    Component.onCompleted: if (shown) show()
                 }
+            }
+
+            // Over every tab: a deletion can be taken back from anywhere.
+            UndoBar {
+                objectName: "undoBar"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 12
+                z: 1
             }
         }
 

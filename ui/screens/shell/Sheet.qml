@@ -3,12 +3,18 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 
 // A modal panel that slides over the screen from below; Esc or a click on
-// the dimmed screen above it closes it. Content goes in as children.
+// the dimmed screen above it closes it, but a click does not while the
+// sheet's form has unsaved edits. Content goes in as children.
 Popup {
     id: sheet
 
     // How much of the screen stays visible above the panel.
     property real topGap: 40
+    // A sheet that edits something gives its fields as one text; while it
+    // differs from what it was when the sheet opened, the edits are unsaved.
+    property string formState: ""
+    property string openedFormState: ""
+    readonly property bool hasUnsavedEdits: formState !== openedFormState
 
     parent: T.Overlay.overlay
     x: 0
@@ -17,7 +23,9 @@ Popup {
     height: parent ? parent.height - topGap : 0
     modal: true
     focus: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: hasUnsavedEdits ? Popup.CloseOnEscape
+                                 : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onAboutToShow: openedFormState = formState
     padding: 16
 
     background: Rectangle {

@@ -188,13 +188,21 @@ Rectangle {
         id: cardEditor
         objectName: "cardEditor"
         onSaveRequested: card => tavern.saveCard(card)
-        onDeleteRequested: card => tavern.deleteCard(card.id)
+        onDeleteRequested: card => {
+            tavern.deleteCard(card.id)
+            const cards = tavern.cards
+            Undo.offer(card.displayName, () => cards.undoRemove(), cards)
+        }
     }
 
     WorldbookEntryEditorView {
         id: entryEditor
         objectName: "entryEditor"
         onSaveRequested: entry => tavern.worldbook.save(entry)
-        onDeleteRequested: entry => tavern.deleteEntry(entry.id)
+        onDeleteRequested: entry => {
+            tavern.deleteEntry(entry.id)
+            const worldbook = tavern.worldbook
+            Undo.offer(entry.title, () => worldbook.undoRemove(), worldbook)
+        }
     }
 }

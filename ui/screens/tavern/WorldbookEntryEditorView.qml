@@ -20,6 +20,8 @@ Sheet {
     padding: 0
     topGap: 24
 
+    formState: [keysField.text, contentField.text, enabledSwitch.checked].join("\u0001")
+
     function edit(entry, isNew) {
         sheet.entry = entry
         sheet.isNew = isNew

@@ -22,6 +22,8 @@ Rectangle {
     }
 
     Component.onCompleted: editor.forceActiveFocus()
+    // Also when the tab is shown again (it is enabled only after this).
+    onVisibleChanged: if (visible) Qt.callLater(() => editor.forceActiveFocus())
 
     ScrollView {
         id: scroll

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Korva
+
+// "已删除「…」" with "撤销", for the deletion on offer in Undo; it goes after
+// Undo.lifetimeMs, or at once when taken or dismissed.
+Rectangle {
+    id: bar
+
+    visible: Undo.offered
+    implicitHeight: row.implicitHeight + 20
+    radius: 10
+    color: Theme.surface2
+    border.color: Theme.line
+
+    Connections {
+        target: Undo
+        function onSerialChanged() { lapse.restart() }
+    }
+
+    Timer {
+        id: lapse
+        interval: Undo.lifetimeMs
+        onTriggered: Undo.dismiss()
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 14
+        anchors.rightMargin: 8
+        spacing: 8
+
+        Text {
+            objectName: "undoText"
+            Layout.fillWidth: true
+            text: "已删除「" + Undo.title + "」"
+            color: Theme.ink
+            font.pixelSize: 14
+            elide: Text.ElideMiddle
+        }
+
+        AbstractButton {
+            id: undoButton
+            objectName: "undoButton"
+            implicitWidth: undoLabel.implicitWidth + 20
+            implicitHeight: undoLabel.implicitHeight + 12
+            opacity: down ? 0.6 : 1
+            Accessible.name: undoLabel.text
+            background: Rectangle {
+                radius: height / 2
+                color: undoButton.visualFocus ? Theme.surface : "transparent"
+                border.color: undoButton.visualFocus ? Theme.accent : "transparent"
+            }
+            contentItem: Text {
+                id: undoLabel
+                text: "撤销"
+                color: Theme.accent
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: Undo.take()
+        }
+    }
+}
