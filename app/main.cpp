@@ -1,3 +1,4 @@
+#include "DesktopDialogs.h"
 #include "KorvaUi.h"
 #include "ReadyProbe.h"
 #include "platform/QtTranslations.h"
@@ -6,15 +7,19 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
 int main(int argc, char *argv[])
 {
+    korva::app::preferDesktopFileDialogs();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Korva"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("korva.app"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.korva.Korva"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/korva/app.korva.Korva.svg")));
 
     QCommandLineParser options;
     options.addHelpOption();

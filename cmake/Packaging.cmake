@@ -21,7 +21,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://korva.app")
 # Libraries we link, then what Qt loads at run time (QML modules, platform
-# and image plugins, keychain backend, speech data, fonts, icons, translations).
+# and image plugins, keychain backend, speech data, fonts, icons, translations,
+# the platform themes that bring the desktop's own file dialogs).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS [[
 libqt6core6, libqt6gui6, libqt6network6, libqt6qml6, libqt6quick6,
 libqt6quickcontrols2-6, libqt6quicktemplates2-6, libqt6multimedia6,
@@ -30,6 +31,7 @@ qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates
 qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtquick-dialogs,
 qml6-module-qt-labs-folderlistmodel,
 qml6-module-qtqml-workerscript, qt6-qpa-plugins,
-libqt6svg6, qt6-translations-l10n, fonts-noto-cjk, breeze-icon-theme]])
+libqt6svg6, qt6-translations-l10n, fonts-noto-cjk, fonts-dejavu-core, breeze-icon-theme,
+qt6-gtk-platformtheme, qt6-xdgdesktopportal-platformtheme]])
 string(REGEX REPLACE "[\n]" " " CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}")
 include(CPack)

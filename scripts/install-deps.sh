@@ -11,7 +11,8 @@ build_packages=(
   qml6-module-qt-labs-folderlistmodel qml6-module-qtqml-workerscript
   libqt6svg6 libsecret-1-0 libespeak-ng-dev espeak-ng-data
   libsimdjson-dev
-  qt6-translations-l10n fonts-noto-cjk breeze-icon-theme
+  qt6-translations-l10n fonts-noto-cjk fonts-dejavu-core breeze-icon-theme
+  qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme
 )
 # qml6-module-qtqml gives qmllint the descriptions of QtQml's own types.
 test_packages=(qml6-module-qttest qml6-module-qtqml gnome-keyring dbus desktop-file-utils appstream dpkg)

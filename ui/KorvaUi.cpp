@@ -18,6 +18,9 @@ void configureApplication()
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Without an explicit family a C locale picks the Japanese CJK glyphs.
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    // Masked keys are drawn in a Latin family whose "•" is narrow (the CJK
+    // one is full-width); its Chinese text still comes from the SC glyphs.
+    QFont::insertSubstitution(QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"));
     // Offscreen Qt searches no theme at all, under X only hicolor: name ours.
     QStringList iconPaths = QIcon::themeSearchPaths();
     if (!iconPaths.contains(QStringLiteral("/usr/share/icons")))

@@ -87,6 +87,12 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
     }
     filled.shoot(QStringLiteral("20-library"));
     filled.shootSmall(QStringLiteral("20-library"));
+    // A search: one hit in a title, one in a message (its line shown).
+    if (QObject *field = main.find(QStringLiteral("searchField"))) {
+        field->setProperty("text", QStringLiteral("周"));
+        filled.shoot(QStringLiteral("21-library-search"));
+        field->setProperty("text", QString());
+    }
 
     // A conversation just deleted, with the bar that takes it back; then
     // taken back.
@@ -114,12 +120,23 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
     filled.shoot(QStringLiteral("24-settings"), 800);
     filled.shootSmall(QStringLiteral("24-settings"));
     // Its lower half, down to the note about the app.
-    if (QObject *scroller = main.find(QStringLiteral("settingsScroller"))) {
+    QObject *scroller = main.find(QStringLiteral("settingsScroller"));
+    if (scroller) {
         const qreal end = scroller->property("contentHeight").toReal()
                           - scroller->property("height").toReal();
         scroller->setProperty("contentY", std::max<qreal>(0, end));
     }
     filled.shoot(QStringLiteral("24-settings-end"));
+    if (scroller)
+        scroller->setProperty("contentY", 0);
+
+    // A wide window: the screens keep a centred column.
+    main.window()->resize(1280, 820);
+    filled.show(0);
+    filled.shoot(QStringLiteral("25-wide-chat"));
+    filled.show(4);
+    filled.shoot(QStringLiteral("25-wide-settings"));
+    main.window()->resize(480, 860);
     filled.show(0);
 
     // A first start: one empty conversation, no key, and a keychain that

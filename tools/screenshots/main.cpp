@@ -113,6 +113,10 @@ int main(int argc, char *argv[])
     qputenv("XDG_DATA_HOME", scratch.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", scratch.filePath(QStringLiteral("cache")).toUtf8());
+    // Shared exports go to the temporary folder: keep them in here too.
+    const QString temporary = scratch.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
+    qputenv("TMPDIR", temporary.toUtf8());
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", scratch.path().toUtf8()); // owner-only, as Qt wants
 

@@ -697,7 +697,14 @@ void AppModel::startAnswer(qsizetype row, const QList<Message> &history)
 void AppModel::testConnection(std::function<void(const QString &)> done)
 {
     m_requestKey.whenKnown(this, [this, done](const QString &key) {
-        ConnectionTest::run(m_settings, key, *m_network, this, done);
+        ConnectionTest::run(m_settings, key, *m_network, this,
+                            [this, done](const QString &text, const QStringList &models) {
+                                if (!models.isEmpty() && models != m_listedModels) {
+                                    m_listedModels = models;
+                                    emit listedModelsChanged();
+                                }
+                                done(text);
+                            });
     });
 }
 

@@ -16,6 +16,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -95,6 +96,9 @@ class AppModel : public QObject, private AnswerTarget
     Q_PROPERTY(bool speakEnabled READ speakEnabled WRITE setSpeakEnabled NOTIFY settingsChanged)
 
     Q_PROPERTY(korva::ProviderStore *providerStore READ providerStore CONSTANT)
+    // The models the last connection test that listed any found, for the
+    // model field to offer; empty until then.
+    Q_PROPERTY(QStringList listedModels READ listedModels NOTIFY listedModelsChanged)
 
 public:
     // Over the shared store, channels, usage ledger and network manager.
@@ -143,6 +147,7 @@ public:
     // persona, memory and worldbook stores.
     QString folder() const;
     ProviderStore *providerStore() const { return m_providers; }
+    const QStringList &listedModels() const { return m_listedModels; }
     UsageStore *usageStore() const { return m_usage; }
 
     // A new conversation in the default mode, first in the list and current.
@@ -229,6 +234,7 @@ signals:
     void isBootstrappedChanged();
     void settingsChanged();
     void connectionTested(const QString &text);
+    void listedModelsChanged();
 
 private:
     QString currentId() const;
@@ -319,6 +325,7 @@ private:
     QString m_keyWriteProblem;
     platform::KeychainAvailability m_keychain{true, {}};
     QString m_pendingSystem;
+    QStringList m_listedModels;
     bool m_isBootstrapped = false;
 
     SessionListModel *m_sessionModel;

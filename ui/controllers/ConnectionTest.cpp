@@ -26,18 +26,19 @@ QString resultText(const ModelListCall &call)
 }
 
 void run(const AppSettings &settings, const QString &key, QNetworkAccessManager &network,
-         QObject *context, std::function<void(const QString &text)> done)
+         QObject *context, std::function<void(const QString &text, const QStringList &models)> done)
 {
     if (key.isEmpty()) {
-        QTimer::singleShot(0, context, [done] { done(noKeyText()); });
+        QTimer::singleShot(0, context, [done] { done(noKeyText(), {}); });
         return;
     }
     ModelListCall *call = ApiClient(settings, key, network).listModels();
     call->setParent(context);
     QObject::connect(call, &ApiCall::finished, context, [call, done] {
         const QString text = resultText(*call);
+        const QStringList models = call->succeeded() ? call->models() : QStringList();
         call->deleteLater();
-        done(text);
+        done(text, models);
     });
 }
 

@@ -47,7 +47,9 @@ Item {
         // A list makes the rows of new entries at its next layout.
         function row(view, index) {
             let item = null
-            tryVerify(() => !!(item = findChild(view.sessionList, "sessionRow" + index)), 2000, "row " + index)
+            // The list applies model changes at its next layout.
+            view.sessionList.forceLayout()
+            tryVerify(() => !!(item = view.sessionList.itemAtIndex(index)), 2000, "row " + index)
             return item
         }
 
@@ -88,6 +90,24 @@ Item {
             keyClick(Qt.Key_Up)
             compare(view.model.currentIndex, 0)
             compare(boldRows(view), [0])
+        }
+
+        // The current row keeps its accent bar; the ring shows while the
+        // list has the keyboard.
+        function test_focusRingAndAccentBar() {
+            const view = makeLibrary()
+            const current = row(view, 0)
+            const ring = findChild(current, "focusRing")
+            view.sessionList.forceActiveFocus()
+            verify(ring.visible)
+            view.searchField.forceActiveFocus()
+            verify(!ring.visible)
+            verify(findChild(current, "accentBar").visible)
+            verify(!findChild(row(view, 1), "accentBar").visible)
+            // Tab from the search field reaches the list.
+            keyClick(Qt.Key_Tab)
+            verify(view.sessionList.activeFocus)
+            verify(ring.visible)
         }
 
         function test_swipeToDelete() {
@@ -219,6 +239,95 @@ Item {
             verify(message.text.startsWith("导出失败："), message.text)
             verify(message.text.length > "导出失败：".length)
             backend.blockDocuments(false)
+        }
+
+        SignalSpy {
+            id: chatRequests
+            signalName: "chatRequested"
+        }
+
+        function search(view, text) {
+            view.searchField.text = text
+            return titles(view)
+        }
+
+        function test_searchNarrowsAndShowsTheLine() {
+            const view = makeLibrary([
+                { title: "周报", texts: ["帮我改周报", "好的。\n这是 DeepSeek API 的说明\n第二行"] },
+                { title: "采访提纲", texts: ["列五个问题"] }
+            ])
+            // Typed letter by letter, without case.
+            view.focusSearch()
+            verify(view.searchField.activeFocus)
+            keyClick("A")
+            keyClick("p")
+            keyClick("i")
+            compare(view.searchField.text, "Api")
+            compare(titles(view), ["周报"])
+            const match = findChild(row(view, 0), "rowMatch")
+            verify(match.visible)
+            compare(match.text, "这是 DeepSeek API 的说明")
+
+            // Full-width letters, Chinese inside a run of text, titles.
+            compare(search(view, "ＤＥＥＰ"), ["周报"])
+            compare(search(view, "五个"), ["采访提纲"])
+            compare(findChild(row(view, 0), "rowMatch").text, "列五个问题")
+            compare(search(view, "会话"), ["新会话", "另一个会话"])
+            verify(!findChild(row(view, 0), "rowMatch").visible)
+
+            const none = findChild(view, "noMatch")
+            verify(!none.visible)
+            compare(search(view, "没有这句"), [])
+            verify(none.visible)
+            compare(none.text, "没有标题或内容含「没有这句」的会话")
+
+            // Emptied, every conversation is back in its order.
+            compare(search(view, ""), ["周报", "采访提纲", "新会话", "另一个会话"])
+            verify(!none.visible)
+        }
+
+        function test_searchResultsOpenTheirConversation() {
+            const view = makeLibrary()
+            chatRequests.target = view
+            chatRequests.clear()
+            compare(search(view, "另一个"), ["另一个会话"])
+            // The current conversation is hidden: nothing selected, and
+            // Delete removes nothing.
+            compare(view.model.currentIndex, 0)
+            compare(boldRows(view), [])
+            view.sessionList.forceActiveFocus()
+            keyClick(Qt.Key_Delete)
+            compare(view.model.sessionCount, 4)
+
+            mouseClick(row(view, 0))
+            compare(view.model.currentTitle, "另一个会话")
+            compare(boldRows(view), [0])
+            compare(chatRequests.count, 0)
+
+            // Double-click, Enter in the list or in the field open it in the chat tab.
+            mouseDoubleClickSequence(row(view, 0))
+            compare(chatRequests.count, 1)
+            view.sessionList.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(chatRequests.count, 2)
+            compare(search(view, "采访"), ["采访提纲"])
+            view.focusSearch()
+            keyClick(Qt.Key_Return)
+            compare(chatRequests.count, 3)
+            compare(view.model.currentTitle, "采访提纲")
+
+            // Esc empties the field, and the arrows move through what is shown.
+            keyClick(Qt.Key_Escape)
+            compare(view.searchField.text, "")
+            compare(view.sessionList.count, 4)
+            compare(search(view, "会话"), ["新会话", "另一个会话"])
+            view.sessionList.forceActiveFocus()
+            keyClick(Qt.Key_Down)
+            compare(view.model.currentTitle, "新会话")
+            keyClick(Qt.Key_Down)
+            compare(view.model.currentTitle, "另一个会话")
+            keyClick(Qt.Key_Down)
+            compare(view.model.currentTitle, "另一个会话")
         }
     }
 }

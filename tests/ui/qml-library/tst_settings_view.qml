@@ -271,6 +271,37 @@ Item {
             verify(sameColor(result.color, data.ok ? Theme.ok : Theme.danger))
         }
 
+        function test_listedModelsDropDown() {
+            const view = makeSettings()
+            view.model.providerBaseURL = backend.listingServerUrl()
+            const modelField = part(view, "modelField")
+            const drop = findChild(modelField, "choicesButton")
+            verify(!drop.visible)
+
+            backend.enqueueModelList(["m-chat", "m-reasoner"])
+            mouseClick(part(view, "testButton"))
+            tryVerify(() => drop.visible, 5000)
+            scrollTo(view, modelField)
+            mouseClick(drop)
+            const popup = modelField.choiceList
+            tryVerify(() => popup.opened)
+            let choice = null
+            tryVerify(() => !!(choice = findChild(popup.contentItem, "choice1")))
+            mouseClick(choice)
+            verify(!popup.opened)
+            compare(view.model.providerModel, "m-reasoner")
+            compare(backend.storedSettings().model, "m-reasoner")
+
+            // Typing stays possible.
+            retype(modelField.field, "own-model")
+            compare(view.model.providerModel, "own-model")
+            // A failing test keeps the models listed before.
+            backend.enqueueListingFailure(500)
+            mouseClick(part(view, "testButton"))
+            tryCompare(part(view, "testButton"), "title", "测试连通性", 5000)
+            compare(view.model.listedModels, ["m-chat", "m-reasoner"])
+        }
+
         function test_about() {
             const view = makeSettings()
             compare(part(view, "versionLine").text, "Korva 桌面版 · 0.1.0")

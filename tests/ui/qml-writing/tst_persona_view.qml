@@ -91,6 +91,34 @@ Item {
             compare(part(view, "sectionsNote").text, "当前卡：沈砚。勾选的小节才会拼进提示词。")
         }
 
+        // Tab walks the editor's fields in order and types nothing; the
+        // focused field shows its ring.
+        function test_tabWalksTheEditorFields() {
+            const view = makePersona()
+            mouseClick(part(view, "newCardButton"))
+            const editor = part(view, "personaEditor")
+            tryCompare(editor, "opened", true)
+            const form = editor.contentItem
+            const name = part(form, "field_name")
+            const scene = part(form, "field_scene")
+            const intro = part(form, "field_selfIntro")
+            name.forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            verify(scene.textArea.activeFocus)
+            verify(scene.active)
+            verify(scene.border.width > 0)
+            keyClick(Qt.Key_Tab)
+            verify(intro.textArea.activeFocus)
+            verify(!scene.active)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(scene.textArea.activeFocus)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(name.activeFocus)
+            compare(scene.text, "")
+            compare(intro.text, "")
+            compare(name.text, "")
+        }
+
         function test_editAndDelete() {
             const view = makePersona()
             addCard(view, { name: "沈砚" })

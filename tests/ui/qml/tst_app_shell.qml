@@ -17,6 +17,27 @@ Item {
     }
 
     Component {
+        id: sizedRootComponent
+        AppRootView {}
+    }
+
+    Component {
+        id: pageWithFieldComponent
+        Flickable {
+            width: 300
+            height: 300
+            contentHeight: 1200
+            property alias field: field
+            MultilineField {
+                id: field
+                y: 40
+                width: 300
+                text: "不长的一段"
+            }
+        }
+    }
+
+    Component {
         id: symbolComponent
         SymbolIcon {}
     }
@@ -125,6 +146,83 @@ Item {
             compare(more.stack.currentItem, tavern)
             compare(tavern.stage.sceneText, "雨夜的客栈")
             compare(tavern.stage.transcriptLineCount, 2)
+        }
+
+        function test_shortcuts() {
+            const view = createTemporaryObject(rootViewComponent, root)
+            tryCompare(view, "bootstrapped", true, 5000)
+            const tabs = findChild(view, "tabs")
+            waitForRendering(tabs)
+
+            keyClick(Qt.Key_3, Qt.ControlModifier)
+            compare(tabs.tab, 2)
+            keyClick(Qt.Key_5, Qt.ControlModifier)
+            compare(tabs.tab, 4)
+            keyClick(Qt.Key_2, Qt.ControlModifier)
+            compare(tabs.tab, 1)
+
+            // Ctrl+F: the library, typing into its search.
+            keyClick(Qt.Key_F, Qt.ControlModifier)
+            compare(tabs.tab, 2)
+            const field = findChild(tabs, "searchField")
+            verify(field.activeFocus)
+            keyClick(Qt.Key_X)
+            compare(field.text, "x")
+
+            // Ctrl+N: a new conversation, shown in the chat tab.
+            const before = view.model.sessionCount
+            keyClick(Qt.Key_N, Qt.ControlModifier)
+            compare(view.model.sessionCount, before + 1)
+            compare(view.model.currentIndex, 0)
+            compare(tabs.tab, 0)
+
+            // Double-click on a library row opens it in the chat tab.
+            keyClick(Qt.Key_3, Qt.ControlModifier)
+            const list = findChild(tabs, "sessionList")
+            let second = null
+            tryVerify(() => !!(second = findChild(list, "sessionRow1")))
+            mouseDoubleClickSequence(second)
+            compare(view.model.currentIndex, 1)
+            compare(tabs.tab, 0)
+        }
+
+        // A wide window keeps the screens in a centred column; a narrow
+        // one gives them all its width.
+        function test_wideWindowKeepsAColumn_data() {
+            return [
+                { tag: "wide", width: 1280, column: 760 },
+                { tag: "just over", width: 800, column: 760 },
+                { tag: "narrow", width: 480, column: 480 }
+            ]
+        }
+        function test_wideWindowKeepsAColumn(data) {
+            const view = createTemporaryObject(sizedRootComponent, root, { width: data.width, height: 700 })
+            tryCompare(view, "bootstrapped", true, 5000)
+            const tabs = findChild(view, "tabs")
+            for (let tab = 0; tab < 5; ++tab) {
+                tabs.tab = tab
+                const content = findChild(tabs, "tabContent")
+                waitForRendering(tabs)
+                compare(content.width, data.column)
+                compare(content.x, (data.width - data.column) / 2)
+            }
+            compare(findChild(tabs, "tabBar").width, data.width)
+        }
+
+        // The wheel over a field whose text fits scrolls the page; over
+        // one that can scroll, the field.
+        function test_wheelOverAFieldThatFits() {
+            const page = createTemporaryObject(pageWithFieldComponent, root)
+            waitForRendering(page)
+            mouseWheel(page.field, 50, 40, 0, -120)
+            tryVerify(() => page.contentY > 0, 2000)
+
+            page.contentY = 0
+            page.field.text = "一行\n".repeat(40)
+            waitForRendering(page)
+            mouseWheel(page.field, 50, 40, 0, -120)
+            wait(100)
+            compare(page.contentY, 0)
         }
 
         function test_symbols_data() {

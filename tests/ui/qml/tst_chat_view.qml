@@ -16,6 +16,13 @@ Item {
         }
     }
 
+    Component {
+        id: tabsComponent
+        MainTabView {
+            anchors.fill: parent
+        }
+    }
+
     ScreenTestCase {
         id: test
         name: "ChatView"
@@ -192,6 +199,19 @@ Item {
             compare(bubbles(chat)[1].shownText, "写到一半")
         }
 
+        // Esc stops an answer while it streams, from any tab.
+        function test_escapeStopsTheAnswer() {
+            const model = backend.newModel([], "normal", true)
+            const tabs = createTemporaryObject(tabsComponent, root, { model: model })
+            waitForRendering(tabs)
+            backend.enqueueAnswer(["写到一半"], 0, true)
+            model.send("写一段")
+            tryVerify(() => model.isStreaming, 5000)
+            tabs.tab = 4
+            keyClick(Qt.Key_Escape)
+            verify(!model.isStreaming)
+        }
+
         function test_noKeyShowsErrorAndKeepsText() {
             const chat = makeChat([], "normal", false)
             type(chat, "你好")
@@ -215,6 +235,21 @@ Item {
             compare(chat.input, "")
             compare(chat.model.currentMessageCount, 2)
             tryCompare(chat.model, "isStreaming", false, 5000)
+        }
+
+        // Tab leaves the field instead of typing a tab; Shift+Tab comes back.
+        function test_tabMovesFocusOut() {
+            const chat = makeChat()
+            const field = part(chat, "chatInput")
+            type(chat, "甲")
+            verify(field.activeFocus)
+            keyClick(Qt.Key_Tab)
+            compare(chat.input, "甲")
+            verify(!field.activeFocus)
+            verify(root.Window.activeFocusItem !== null)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(field.activeFocus)
+            compare(chat.input, "甲")
         }
 
         function test_modeChip() {

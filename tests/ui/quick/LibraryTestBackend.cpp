@@ -35,11 +35,13 @@ void LibraryTestBackend::addSessions(QObject *model, const QVariantList &samples
             fromRawValue<WritingMode>(fields.value(QStringLiteral("mode")).toString())
                 .value_or(WritingMode::normal));
         session.title = fields.value(QStringLiteral("title")).toString();
-        const int count = fields.value(QStringLiteral("messages")).toInt();
-        for (int i = 0; i < count; ++i) {
-            session.messages << Message(QUuid::createUuid(), i % 2 ? Role::assistant : Role::user,
-                                        QStringLiteral("第 %1 句").arg(i + 1),
-                                        session.createdAt, std::nullopt, {});
+        QStringList texts = fields.value(QStringLiteral("texts")).toStringList();
+        for (int i = int(texts.size()); i < fields.value(QStringLiteral("messages")).toInt(); ++i)
+            texts << QStringLiteral("第 %1 句").arg(i + 1);
+        for (const QString &text : texts) {
+            session.messages << Message(QUuid::createUuid(),
+                                        session.messages.size() % 2 ? Role::assistant : Role::user,
+                                        text, session.createdAt, std::nullopt, {});
         }
         const QString updated = fields.value(QStringLiteral("updated")).toString();
         if (!updated.isEmpty())

@@ -21,7 +21,8 @@ public:
 
     // Puts conversations in front of the model's list, as an import would.
     // Each sample: title, mode (raw value), messages (a count of alternating
-    // user and assistant messages) and updated ("yyyy-MM-dd HH:mm", local).
+    // user and assistant messages), or texts (the messages' texts, user
+    // first), and updated ("yyyy-MM-dd HH:mm", local).
     Q_INVOKABLE void addSessions(QObject *model, const QVariantList &samples);
 
     // What the latest model's folder holds on disk.

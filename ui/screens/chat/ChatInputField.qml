@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Korva
 
 // The message field: grows from one to five lines, then scrolls. Enter
-// breaks the line; Ctrl+Enter asks to send.
+// breaks the line; Ctrl+Enter asks to send. While the text fits, the wheel
+// goes on to what lies under the field.
 ScrollView {
     id: field
 
@@ -18,9 +20,15 @@ ScrollView {
     contentWidth: availableWidth
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-    background: Rectangle {
-        color: Theme.surface2
+    background: FocusFrame {
         radius: 12
+        active: area.activeFocus
+    }
+
+    Binding {
+        target: field.contentItem
+        property: "interactive"
+        value: field.contentHeight > field.availableHeight
     }
 
     FontMetrics {
@@ -28,22 +36,15 @@ ScrollView {
         font: area.font
     }
 
-    TextArea {
+    EditorArea {
         id: area
         objectName: "chatInput"
         placeholderText: "写点什么…"
-        placeholderTextColor: Theme.faint
-        color: Theme.ink
-        selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
-        selectedTextColor: Theme.ink
         font.pixelSize: 15
-        wrapMode: TextEdit.Wrap
-        selectByMouse: true
         leftPadding: 14
         rightPadding: 14
         topPadding: 11
         bottomPadding: 11
-        background: null
 
         Keys.onPressed: event => {
             if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)

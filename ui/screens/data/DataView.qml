@@ -207,6 +207,9 @@ Rectangle {
                             objectName: "dismissButton"
                             Layout.fillWidth: false
                             Layout.preferredWidth: 92
+                            // The card is the second surface too.
+                            fill: Theme.surface
+                            outline: Qt.rgba(Theme.dim.r, Theme.dim.g, Theme.dim.b, 0.45)
                             title: "收起"
                             onClicked: exportStore.clear()
                         }

@@ -1,12 +1,15 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Korva
 
 // The session list: every conversation of the app model, the current one in
-// bold. A click makes a row current, a swipe (or Delete on the selected row)
-// removes it, "+" starts a new one and "导出当前" writes the current one to
-// the Documents folder.
+// bold. The search field narrows the list to the conversations whose title
+// or messages hold its text, each with the line that holds it. A click makes
+// a row current, a swipe (or Delete on the selected row) removes it, "+"
+// starts a new one and "导出当前" writes the current one to the Documents
+// folder.
 Rectangle {
     id: root
 
@@ -14,7 +17,11 @@ Rectangle {
     property string title: "会话"
     // The outcome of the last export; shown while not empty.
     property string exportMessage: ""
+
+    // A conversation was opened to be read in the chat tab.
+    signal chatRequested()
     readonly property alias sessionList: list
+    readonly property alias searchField: searchField
 
     color: Theme.bg
 
@@ -26,16 +33,45 @@ Rectangle {
         exportMessage = exporter.exportCurrent(model)
     }
 
-    // The deletion can be taken back from the undo bar.
-    function deleteRow(row) {
-        if (row < 0 || row >= list.count)
+    // `row` is a position in the app model's list; `title` names it on the
+    // undo bar, from which the deletion can be taken back.
+    function deleteRow(row, title) {
+        if (row < 0 || row >= model.sessionCount)
             return
-        // Rows are deleted from the screen (a swipe) or as the current one (Delete).
-        const shown = list.itemAtIndex(row)
-        const title = shown ? shown.title : model.currentTitle
         const app = model
+        const named = title !== undefined ? title : (row === app.currentIndex ? app.currentTitle : "")
         app.deleteAt([row])
-        Undo.offer(title, () => app.undoDelete(), app)
+        Undo.offer(named, () => app.undoDelete(), app)
+    }
+
+    // Moves the current conversation by `step` rows of the list as shown.
+    function stepCurrent(step) {
+        const row = Math.max(0, Math.min(list.count - 1, search.currentRow < 0 ? 0 : search.currentRow + step))
+        const source = search.sourceRow(row)
+        if (source >= 0)
+            model.currentIndex = source
+    }
+
+    // Makes the conversation at `row` of the list as shown current and asks
+    // for the chat tab (double-click, Enter).
+    function openRow(row) {
+        const source = search.sourceRow(row)
+        if (source < 0)
+            return
+        model.currentIndex = source
+        root.chatRequested()
+    }
+
+    // Puts the keyboard into the search field with its text selected.
+    function focusSearch() {
+        searchField.forceActiveFocus()
+        searchField.selectAll()
+    }
+
+    SessionSearchModel {
+        id: search
+        appModel: root.model
+        query: searchField.text
     }
 
     Component.onCompleted: list.forceActiveFocus()
@@ -49,16 +85,20 @@ Rectangle {
         Rectangle {
             objectName: "libraryHeader"
             Layout.fillWidth: true
-            implicitHeight: headerRow.implicitHeight + 28
+            implicitHeight: headerColumn.implicitHeight + 28
             color: Theme.surface
 
-            RowLayout {
-                id: headerRow
+            ColumnLayout {
+                id: headerColumn
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16
                 anchors.topMargin: 14
                 anchors.bottomMargin: 14
+                spacing: 12
+
+            RowLayout {
+                Layout.fillWidth: true
                 spacing: 14
 
                 Text {
@@ -114,6 +154,27 @@ Rectangle {
                     }
                 }
             }
+
+            LineField {
+                id: searchField
+                objectName: "searchField"
+                Layout.fillWidth: true
+                placeholderText: "搜索标题和内容（Ctrl+F）"
+                inputMethodHints: Qt.ImhNoPredictiveText
+                Accessible.name: "搜索会话"
+                // Esc empties the field first, then gives the keys back to the list.
+                Keys.onEscapePressed: event => {
+                    if (text !== "")
+                        clear()
+                    else
+                        list.forceActiveFocus()
+                }
+                Keys.onDownPressed: list.forceActiveFocus()
+                // Enter opens the selected match, or the first one.
+                Keys.onReturnPressed: root.openRow(Math.max(0, search.currentRow))
+                Keys.onEnterPressed: root.openRow(Math.max(0, search.currentRow))
+            }
+            }
         }
 
         ListView {
@@ -122,9 +183,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: root.model.sessions
-            // The selected row is the current conversation.
-            currentIndex: root.model.currentIndex
+            model: search
             highlightFollowsCurrentItem: false
             keyNavigationEnabled: false
             boundsBehavior: Flickable.StopAtBounds
@@ -145,14 +204,44 @@ Rectangle {
             delegate: SessionRow {
                 width: list.width
                 focused: list.activeFocus
-                onOpened: root.model.currentIndex = index
-                onDeleteRequested: root.deleteRow(index)
+                onOpened: root.model.currentIndex = sourceRow
+                onDoubleClicked: root.openRow(index)
+                onDeleteRequested: root.deleteRow(sourceRow, title)
             }
 
-            Keys.onUpPressed: root.model.currentIndex = Math.max(0, root.model.currentIndex - 1)
-            Keys.onDownPressed: root.model.currentIndex = Math.min(count - 1, root.model.currentIndex + 1)
-            Keys.onDeletePressed: root.deleteRow(root.model.currentIndex)
-            onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+            Keys.onReturnPressed: root.openRow(search.currentRow)
+            Keys.onEnterPressed: root.openRow(search.currentRow)
+            Keys.onUpPressed: root.stepCurrent(-1)
+            Keys.onDownPressed: root.stepCurrent(1)
+            // Only a conversation the list shows can be deleted by key.
+            Keys.onDeletePressed: {
+                if (search.currentRow >= 0) {
+                    const shown = list.itemAtIndex(search.currentRow)
+                    root.deleteRow(search.sourceRow(search.currentRow),
+                                   shown ? shown.title : root.model.currentTitle)
+                }
+            }
+            // The current conversation's row stays in sight; after the
+            // list has taken in the change that moved it.
+            function revealCurrent() {
+                if (search.currentRow >= 0)
+                    positionViewAtIndex(search.currentRow, ListView.Contain)
+            }
+            Connections {
+                target: search
+                function onCurrentRowChanged() { Qt.callLater(list.revealCurrent) }
+            }
+        }
+
+        Text {
+            objectName: "noMatch"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            visible: list.count === 0 && search.query.trim() !== ""
+            text: "没有标题或内容含「" + search.query.trim() + "」的会话"
+            color: Theme.dim
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
         }
 
         Text {

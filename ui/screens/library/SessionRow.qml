@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Korva
 
 // One conversation of the session list: its title (bold when current) over
-// the mode, the message count and the last change. Dragging it to the left
-// uncovers "删除".
+// the line a search found in it (if any), the mode, the message count and the
+// last change. Dragging it to the left uncovers "删除".
 SwipeDelegate {
     id: row
 
@@ -15,7 +15,11 @@ SwipeDelegate {
     required property int messageCount
     required property var updatedAt
     required property bool isCurrent
-    // The list has keyboard focus: the current row shows it.
+    // Its position in the app model's list.
+    required property int sourceRow
+    // The line of a message that holds the search text; "" otherwise.
+    required property string matchLine
+    // The list has keyboard focus: the current row shows it with a ring.
     property bool focused: false
 
     signal opened()
@@ -36,11 +40,22 @@ SwipeDelegate {
     background: Rectangle {
         color: row.down && !row.swipe.complete ? Theme.surface : Theme.bg
         Rectangle {
+            objectName: "accentBar"
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             width: 3
             color: Theme.accent
+            visible: row.isCurrent
+        }
+        Rectangle {
+            objectName: "focusRing"
+            anchors.fill: parent
+            anchors.margins: 1
+            color: "transparent"
+            radius: 4
+            border.width: 2
+            border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.6)
             visible: row.isCurrent && row.focused
         }
         Rectangle {
@@ -70,6 +85,17 @@ SwipeDelegate {
             color: Theme.ink
             font.pixelSize: 15
             font.weight: row.isCurrent ? Font.DemiBold : Font.Normal
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Text {
+            objectName: "rowMatch"
+            Layout.fillWidth: true
+            visible: row.matchLine !== ""
+            text: row.matchLine
+            textFormat: Text.PlainText
+            color: Theme.dim
+            font.pixelSize: 13
             elide: Text.ElideRight
             maximumLineCount: 1
         }

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Korva
 
 // A multi-line editor of a fixed height on the second surface, with its
-// placeholder in the faint colour while it is empty. Longer text scrolls.
-Rectangle {
+// placeholder in the faint colour while it is empty. Longer text scrolls;
+// while the text fits, the wheel scrolls the page around it.
+FocusFrame {
     id: box
 
     property alias text: area.text
@@ -14,25 +15,25 @@ Rectangle {
     property real padding: 10
 
     implicitHeight: 100
-    color: Theme.surface2
     radius: 10
+    active: area.activeFocus
 
     ScrollView {
+        id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
-        TextArea {
+        Binding {
+            target: scroller.contentItem
+            property: "interactive"
+            value: scroller.contentHeight > scroller.availableHeight
+        }
+
+        EditorArea {
             id: area
-            color: Theme.ink
-            placeholderTextColor: Theme.faint
-            selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
-            selectedTextColor: Theme.ink
             font.pointSize: Theme.pt(box.fontSize)
-            wrapMode: TextEdit.Wrap
-            selectByMouse: true
             padding: box.padding
-            background: null
 
             // Wraps, unlike the style's own placeholder, and takes no clicks.
             Text {

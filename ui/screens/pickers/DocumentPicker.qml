@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Dialogs
+import Korva
 
-// Picks any files from disk, several at once.
+// Picks any files from disk, several at once, starting in Documents or
+// where the last pick was made.
 Item {
     id: root
 
@@ -15,6 +17,11 @@ Item {
         id: dialog
         title: "选择文件"
         fileMode: FileDialog.OpenFiles
-        onAccepted: root.filesChosen(Array.from(selectedFiles))
+        currentFolder: PickerFolders.documents
+        onAccepted: {
+            const chosen = Array.from(selectedFiles)
+            PickerFolders.rememberDocuments(chosen)
+            root.filesChosen(chosen)
+        }
     }
 }

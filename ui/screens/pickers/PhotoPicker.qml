@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Dialogs
+import Korva
 
-// Picks pictures from disk. Only the first `limit` pictures of one pick are
-// handed over; `dropped` tells how many were left out.
+// Picks pictures from disk, several at once, starting in the Pictures
+// folder or where the last pick was made. Only the first `limit` pictures of
+// one pick are handed over; `dropped` tells how many were left out.
 Item {
     id: root
 
@@ -17,6 +19,7 @@ Item {
     // Also the way in for URLs from elsewhere (tests, a drop).
     function take(urls) {
         const chosen = Array.from(urls)
+        PickerFolders.rememberPictures(chosen)
         root.photosChosen(chosen.slice(0, limit), Math.max(0, chosen.length - limit))
     }
 
@@ -24,6 +27,7 @@ Item {
         id: dialog
         title: "选择图片"
         fileMode: FileDialog.OpenFiles
+        currentFolder: PickerFolders.pictures
         nameFilters: ["图片 (*.png *.jpg *.jpeg *.gif *.webp *.heic *.heif *.bmp *.tif *.tiff)"]
         onAccepted: root.take(selectedFiles)
     }

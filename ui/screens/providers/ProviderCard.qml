@@ -211,7 +211,7 @@ Rectangle {
                 color: Theme.dim
                 selectionColor: Theme.accent
                 font.pointSize: Theme.pt(11.5)
-                font.family: Theme.monoFontFamily
+                font.family: Theme.keyFontFamily
             }
         }
 
@@ -235,6 +235,7 @@ Rectangle {
                 Layout.fillWidth: true
                 placeholderText: "粘贴 Key"
                 echoMode: TextInput.Password
+                font.family: Theme.keyFontFamily
                 padding: 9
                 color: Theme.ink
                 placeholderTextColor: Theme.faint

@@ -116,6 +116,7 @@ Rectangle {
                     Layout.fillWidth: true
                     label: "模型"
                     text: root.model.providerModel
+                    choices: root.model.listedModels
                     onEdited: text => root.model.providerModel = text
                     onSubmitted: root.model.saveSettings()
                 }
@@ -158,6 +159,7 @@ Rectangle {
                     text: "当前：" + root.model.requestKeyText
                     color: Theme.dim
                     font.pixelSize: 13
+                    font.family: Theme.keyFontFamily
                     wrapMode: Text.Wrap
                 }
                 Text {
@@ -176,6 +178,7 @@ Rectangle {
                     placeholderText: "粘贴新的 Key"
                     echoMode: TextInput.Password
                     passwordCharacter: "•"
+                    font.family: Theme.keyFontFamily
                     inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                     text: root.keyInput
                     onTextEdited: root.keyInput = text

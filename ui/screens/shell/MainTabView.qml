@@ -11,6 +11,8 @@ Item {
 
     required property AppModel model
     property int tab: 0
+    // The widest the screens grow.
+    readonly property int readableWidth: 760
 
     readonly property var tabs: [
         { symbol: "bubble.left.and.bubble.right", title: "对话" },
@@ -26,6 +28,56 @@ Item {
         root.model.chooseProvider(provider)
     }
 
+    // The screen of the selected tab.
+    function screen() {
+        return content.item
+    }
+
+    // Ctrl+F: the library with the keyboard in its search field.
+    function searchLibrary() {
+        root.tab = 2
+        root.screen().focusSearch()
+    }
+
+    // Keyboard ways to the tabs and the everyday actions; Ctrl+Enter sends
+    // from the chat input itself.
+    Shortcut {
+        sequences: ["Ctrl+1"]
+        onActivated: root.tab = 0
+    }
+    Shortcut {
+        sequences: ["Ctrl+2"]
+        onActivated: root.tab = 1
+    }
+    Shortcut {
+        sequences: ["Ctrl+3"]
+        onActivated: root.tab = 2
+    }
+    Shortcut {
+        sequences: ["Ctrl+4"]
+        onActivated: root.tab = 3
+    }
+    Shortcut {
+        sequences: ["Ctrl+5"]
+        onActivated: root.tab = 4
+    }
+    Shortcut {
+        sequences: ["Ctrl+N"]
+        onActivated: {
+            root.model.newSession()
+            root.tab = 0
+        }
+    }
+    Shortcut {
+        sequences: ["Ctrl+F"]
+        onActivated: root.searchLibrary()
+    }
+    Shortcut {
+        sequences: ["Esc"]
+        enabled: root.model.isStreaming
+        onActivated: root.model.stop()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -35,6 +87,9 @@ Item {
             objectName: "tabContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // A wide window keeps the screens in a centred column that reads well.
+            Layout.maximumWidth: root.readableWidth
+            Layout.alignment: Qt.AlignHCenter
 
             // Any tab other than 0 to 3 is the settings screen.
             readonly property int shownIndex: root.tab >= 0 && root.tab <= 3 ? root.tab : 4
@@ -135,6 +190,7 @@ Item {
         LibraryView {
             objectName: "libraryView"
             model: root.model
+            onChatRequested: root.tab = 0
         }
     }
     Component {

@@ -12,6 +12,8 @@ AbstractButton {
     property color ink
     property int fontWeight: Font.Normal
     property real fontSize: 15
+    // A hairline around the pill, for a pill on a surface of its own colour.
+    property color outline: "transparent"
 
     Layout.fillWidth: true
     implicitWidth: label.implicitWidth + 32
@@ -35,8 +37,8 @@ AbstractButton {
     background: Rectangle {
         color: control.fill
         radius: height / 2
-        border.width: control.visualFocus ? 2 : 0
-        border.color: Theme.ink
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? Theme.ink : control.outline
     }
 
     Accessible.name: title

@@ -17,9 +17,10 @@ Popup {
     readonly property bool hasUnsavedEdits: formState !== openedFormState
 
     parent: T.Overlay.overlay
-    x: 0
+    // On a wide window the form stays a centred column of reading width.
+    x: parent ? (parent.width - width) / 2 : 0
     y: topGap
-    width: parent ? parent.width : 0
+    width: parent ? Math.min(parent.width, 760) : 0
     height: parent ? parent.height - topGap : 0
     modal: true
     focus: true

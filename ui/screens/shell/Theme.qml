@@ -33,4 +33,6 @@ QtObject {
     // need a family of their own.
     readonly property string fontFamily: "Noto Sans CJK SC"
     readonly property string monoFontFamily: "Noto Sans Mono CJK SC"
+    // Masked keys: a narrow "•" (see configureApplication()).
+    readonly property string keyFontFamily: "DejaVu Sans"
 }

@@ -56,27 +56,22 @@ Rectangle {
                     wrapMode: Text.Wrap
                 }
 
-                Rectangle {
+                FocusFrame {
                     Layout.fillWidth: true
                     implicitHeight: Math.max(150, editor.implicitHeight)
                     color: Theme.surface
+                    active: editor.activeFocus
                     radius: 14
                     clip: true
 
-                    TextArea {
+                    EditorArea {
                         id: editor
                         objectName: "draftEditor"
                         anchors.fill: parent
                         text: root.draft
                         onTextChanged: root.draft = text
-                        color: Theme.ink
-                        selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
-                        selectedTextColor: Theme.ink
                         font.pointSize: Theme.pt(15)
-                        wrapMode: TextEdit.Wrap
-                        selectByMouse: true
                         padding: 12
-                        background: null
                     }
                     Text {
                         objectName: "draftPlaceholder"
@@ -174,11 +169,14 @@ Rectangle {
                             spacing: 8
                             GhostButton {
                                 objectName: "copyButton"
+                                // The three share the row equally.
+                                Layout.preferredWidth: 1
                                 title: "复制"
                                 onClicked: Clipboard.copy(writeRunner.result)
                             }
                             GhostButton {
                                 objectName: "replaceButton"
+                                Layout.preferredWidth: 1
                                 title: "替换原文"
                                 onClicked: {
                                     root.draft = writeRunner.result
@@ -187,6 +185,7 @@ Rectangle {
                             }
                             GhostButton {
                                 objectName: "saveSessionButton"
+                                Layout.preferredWidth: 1
                                 title: "存为会话"
                                 onClicked: writeRunner.saveAsSession(root.draft)
                             }
