@@ -160,6 +160,7 @@ private slots:
         item.kind = MemoryKind::preference;
         item.source = QStringLiteral("导入");
         store.add(item);
+        store.waitForSaves();
 
         const QByteArray text = readFileBytes(memoryFile(dir));
         QVERIFY(allObjectKeysSorted(text));
@@ -247,9 +248,11 @@ private slots:
         QCOMPARE(MemoryStore(dir.path()).items().first().enabled, true);
 
         // Unknown ids change and save nothing.
+        store.waitForSaves();
         writeFileBytes(memoryFile(dir), "[]");
         store.toggle(QUuid::createUuid());
         store.setEnabled(false, QUuid::createUuid());
+        store.waitForSaves();
         QCOMPARE(readFileBytes(memoryFile(dir)), QByteArray("[]"));
         QCOMPARE(store.items().first().enabled, true);
     }

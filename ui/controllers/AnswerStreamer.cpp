@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace korva {
 
 // One answer on its way: what it was asked with, the message its pieces go
@@ -28,6 +30,8 @@ AnswerStreamer::AnswerStreamer(AnswerTarget &target, RequestKey &key,
                                QNetworkAccessManager &network, UsageStore *usage, QObject *parent)
     : QObject(parent), m_target(target), m_key(key), m_network(network), m_usage(usage)
 {
+    m_progressSave.setInterval(progressSaveIntervalMs);
+    connect(&m_progressSave, &QTimer::timeout, this, &AnswerStreamer::saveProgress);
 }
 
 AnswerStreamer::~AnswerStreamer()
@@ -50,6 +54,8 @@ void AnswerStreamer::start(AnswerRequest request)
     setStreaming(true);
     // Saved now as well, so the question survives a crash during the answer.
     m_target.saveConversations();
+    if (!m_progressSave.isActive())
+        m_progressSave.start();
     m_key.whenKnown(answer, [this, answer](const QString &key) { ask(*answer, key); });
 }
 
@@ -92,8 +98,17 @@ AnswerTarget::Place AnswerStreamer::placeOf(Answer &answer) const
 void AnswerStreamer::pieceArrived(Answer &answer, const QString &piece)
 {
     const AnswerTarget::Place place = placeOf(answer);
-    if (place.found())
+    if (place.found()) {
         m_target.appendText(place, piece);
+        m_unsavedPieces = true;
+    }
+}
+
+void AnswerStreamer::saveProgress()
+{
+    if (!std::exchange(m_unsavedPieces, false))
+        return;
+    m_target.saveConversations();
 }
 
 void AnswerStreamer::callEnded(Answer &answer)
@@ -131,6 +146,10 @@ void AnswerStreamer::end(Answer &answer, bool succeeded, const QString &text)
     }
     m_target.saveConversations();
     m_answers.removeOne(&answer);
+    if (m_answers.isEmpty()) {
+        m_progressSave.stop();
+        m_unsavedPieces = false;
+    }
     answer.deleteLater();
 }
 

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUuid>
 
 class QNetworkAccessManager;
@@ -34,8 +35,9 @@ struct AnswerRequest
 // message at first, asked for once the request key is known, and filled piece
 // by piece. At its end a success is recorded in the usage ledger; a failure
 // gives its error text and removes the message when nothing arrived. The
-// conversations are saved when an answer starts and when it ends, never
-// piece by piece. Answers may overlap: each fills its own message; the newest
+// conversations are saved when an answer starts, every few seconds while
+// pieces arrive (so a crash keeps most of a long answer), and when it ends;
+// never piece by piece. Answers may overlap: each fills its own message; the newest
 // is the one stop() cancels, and its end ends the streaming state.
 class AnswerStreamer : public QObject
 {
@@ -52,6 +54,10 @@ public:
     // Cancels the newest answer; what has arrived stays.
     void stop();
     bool isStreaming() const { return m_isStreaming; }
+    // Whether any answer has not ended yet, the newest or an older one.
+    bool hasUnfinishedAnswers() const { return !m_answers.isEmpty(); }
+
+    static constexpr int progressSaveIntervalMs = 3000;
 
 signals:
     void isStreamingChanged();
@@ -70,6 +76,7 @@ private:
     void end(Answer &answer, bool succeeded, const QString &text);
     AnswerTarget::Place placeOf(Answer &answer) const;
     void setStreaming(bool streaming);
+    void saveProgress();
 
     AnswerTarget &m_target;
     RequestKey &m_key;
@@ -78,6 +85,8 @@ private:
     QList<Answer *> m_answers;
     Answer *m_newest = nullptr;
     bool m_isStreaming = false;
+    QTimer m_progressSave;
+    bool m_unsavedPieces = false;
 };
 
 } // namespace korva
