@@ -200,6 +200,7 @@ private slots:
         QCOMPARE(store.add(item), std::optional<QUuid>(item.id));
         QCOMPARE(store.items().first().createdAt, item.createdAt);
         QVERIFY(store.items().first().updatedAt >= before);
+        store.waitForSaves();
         QVERIFY(QFile::exists(memoryFile(dir)));
     }
 

@@ -67,7 +67,8 @@ private slots:
         h.model.newSession();
         QVERIFY(saved.wait());
         QTRY_COMPARE(h.model.saveProblem(), QString());
-        QCOMPARE(h.onDisk().size(), inMemory + 1);
+        QCOMPARE(h.model.sessionCount(), inMemory + 2);
+        QCOMPARE(h.onDisk().size(), inMemory + 2);
     }
 
     // A damaged file that was kept aside is explained once, so that an
