@@ -52,6 +52,7 @@ struct Setup
         world.useService(server.baseUrl());
         world.store.setAPIKey(QStringLiteral("sk-bench-0000000001"));
         world.store.saveSessions(test::generatedHistory(conversations));
+        world.store.waitForSaves();
         fileBytes = QFileInfo(dir.filePath(Store::sessionsFileName())).size();
         model.bootstrap();
         QTest::qWaitFor([this] { return model.requestKey().isKnown(); });

@@ -44,6 +44,7 @@ struct Setup
     Setup()
     {
         store.saveSessions(sessions);
+        store.waitForSaves();
         QFile file(sessionsPath);
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();
@@ -147,7 +148,11 @@ void loadSessions(benchmark::State &state)
 void saveSessions(benchmark::State &state)
 {
     compare(state, "store: saveSessions of 30 MB / raw write", writeRaw,
-            [] { setup().store.saveSessions(setup().sessions); });
+            [] {
+                // The whole save, encoding and writing on the store's saver.
+                setup().store.saveSessions(setup().sessions);
+                setup().store.waitForSaves();
+            });
 }
 
 } // namespace

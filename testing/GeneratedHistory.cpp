@@ -68,6 +68,7 @@ qint64 writeGeneratedHistory(const QString &folder, int conversations, int messa
     QDir().mkpath(folder);
     Store store(std::make_shared<platform::InMemoryKeychain>(), folder);
     store.saveSessions(generatedHistory(conversations, messagesPerConversation));
+    store.waitForSaves();
     return QFileInfo(QDir(folder).filePath(Store::sessionsFileName())).size();
 }
 

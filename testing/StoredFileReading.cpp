@@ -1,5 +1,7 @@
 #include "StoredFileReading.h"
 
+#include "platform/Saver.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -9,6 +11,7 @@ namespace korva::test {
 
 QByteArray readFileBytes(const QString &path)
 {
+    platform::Saver::waitForSavesOf(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -17,6 +20,7 @@ QByteArray readFileBytes(const QString &path)
 
 void writeFileBytes(const QString &path, const QByteArray &bytes)
 {
+    platform::Saver::waitForSavesOf(path);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(bytes);

@@ -10,7 +10,8 @@
 namespace korva::test {
 
 // Looks at store files the way an outsider would: with Qt's own JSON reader
-// and with the raw text, independent of the product's JSON layer.
+// and with the raw text, independent of the product's JSON layer. Reads and
+// writes come after the saves of the file that the process has handed in.
 
 QByteArray readFileBytes(const QString &path);
 // Replaces a file's content outright (no atomic write): a fixture or a

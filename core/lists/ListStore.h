@@ -44,8 +44,13 @@ public:
     }
 
 signals:
-    // After every operation that changed the list, once it is saved.
+    // After every operation that changed the list, once it is handed to the
+    // store's saver.
     void changed();
+    // A save of the store's file at `path` has ended: written, or not (why,
+    // in Chinese). Saves that piled up end with the newest one only.
+    void saved(const QString &path);
+    void saveFailed(const QString &path, const QString &reason);
     void countChanged();
 };
 

@@ -20,10 +20,13 @@ namespace korva {
 // Q_GADGET with an `id` and a jsonFields() table; a store that edits its
 // records through add / update / edit also needs `createdAt` and
 // `updatedAt`. The list lives in the store's list model and every change is
-// announced there row by row; `changed` follows once the change is saved.
+// announced there row by row; `changed` follows once the change is handed
+// to the store's saver.
 //
 // Every save goes through save(): it takes a snapshot of the store on the
-// calling thread and writes it before returning. A store may keep its
+// calling thread (the records are implicitly shared, so that is cheap) and
+// hands it to the saver, which writes it on its own thread and reports with
+// `saved` / `saveFailed`; a load, or destroying the store, waits for it. A store may keep its
 // records in an order (`comesBefore`): the list is sorted into it whenever
 // a record is added, replaced or edited with Placement::sorted; a file
 // loaded out of order keeps its own order until then.
@@ -36,6 +39,9 @@ public:
     const QList<Record> &records() const { return m_model->records(); }
     int count() const override { return int(records().size()); }
     const QString &folder() const { return m_file.folder(); }
+
+    // Blocks until every change so far is written (or has failed).
+    void waitForSaves() const { m_file.waitForSaves(); }
 
     // A list model that holds the records, owned by the store.
     QAbstractListModel *model() const { return m_model; }
@@ -148,6 +154,8 @@ protected:
         , m_model(new RecordListModel<Record>(this))
         , m_comesBefore(comesBefore)
     {
+        connect(&m_file.saver(), &platform::Saver::saved, this, &ListStore::saved);
+        connect(&m_file.saver(), &platform::Saver::failed, this, &ListStore::saveFailed);
     }
 
     RecordListModel<Record> &rows() { return *m_model; }

@@ -1,7 +1,7 @@
 #include "lists/StoreJsonFile.h"
 
 #include "platform/AppFolder.h"
-#include "platform/AtomicFile.h"
+#include "platform/WriteFailure.h"
 
 #include <QDir>
 
@@ -11,13 +11,21 @@ StoreJsonFile::StoreJsonFile(const std::optional<QString> &folder, const QString
                              const QString &writerLabel)
     : m_folder(platform::prepareAppFolder(folder))
     , m_path(QDir(m_folder).filePath(fileName))
-    , m_writer(writerLabel)
+    , m_saver(writerLabel)
 {
 }
 
-void StoreJsonFile::write(const QByteArray &bytes) const
+void StoreJsonFile::save(std::function<QByteArray()> encode)
 {
-    platform::writeFileAtomically(m_path, bytes);
+    m_saver.submit(m_path, [path = m_path, encode = std::move(encode)]() -> QString {
+        QByteArray bytes;
+        try {
+            bytes = encode();
+        } catch (const json::Error &) {
+            return platform::encodeFailure(path);
+        }
+        return platform::writeFileOrSayWhy(path, {QByteArrayView(bytes)});
+    });
 }
 
 } // namespace korva

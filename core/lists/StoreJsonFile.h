@@ -1,21 +1,23 @@
 #pragma once
 
-#include "platform/SerialWriter.h"
+#include "platform/Saver.h"
 #include "platform/StoreFile.h"
 #include "platform/json/JsonError.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace korva {
 
 // The one JSON file of a store in its folder. Loading turns a missing or
 // damaged file into nothing (a damaged one is kept aside first, so the next
-// save cannot destroy it); saving rewrites the whole file atomically, one
-// write at a time, and returns when the file is complete. Write failures are
-// dropped: the store keeps its in-memory state either way.
+// save cannot destroy it) and sees every save handed in before it. Saving
+// hands the content to the store's saver, which rewrites the whole file
+// atomically on its own thread; its result comes as saver().saved / failed.
+// The store keeps its in-memory state either way.
 class StoreJsonFile
 {
 public:
@@ -41,24 +43,18 @@ public:
         });
     }
 
-    // encode() returns the whole file content or throws json::Error.
-    template <typename Encode>
-    void save(Encode encode)
-    {
-        m_writer.run([&] {
-            try {
-                write(encode());
-            } catch (const json::Error &) {
-            }
-        });
-    }
+    // encode() runs on the saver's thread and returns the whole file content
+    // or throws json::Error; it owns what it encodes.
+    void save(std::function<QByteArray()> encode);
+
+    platform::Saver &saver() { return m_saver; }
+    // Blocks until the saves handed in so far are written (or failed).
+    void waitForSaves() const { m_saver.waitUntilIdle(); }
 
 private:
-    void write(const QByteArray &bytes) const;
-
     QString m_folder;
     QString m_path;
-    platform::SerialWriter m_writer;
+    platform::Saver m_saver;
 };
 
 } // namespace korva

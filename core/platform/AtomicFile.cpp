@@ -81,7 +81,10 @@ bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &piece
     ok = (::close(fd) == 0) && ok;
     ok = ok && moveIntoPlace(temporary, target, existing);
     if (!ok) {
+        // The caller may tell the person why: errno is the failure's own.
+        const int error = errno;
         ::unlink(temporary.constData());
+        errno = error;
         return false;
     }
     syncFolder(folder);

@@ -15,7 +15,8 @@ enum class ExistingFile {
 // never a part: a temporary file in the same folder is written, flushed to
 // disk and then renamed over the target. The file is owner-only (0600) from
 // its first byte. On any failure the old file stays as it was and no
-// temporary file is left behind. Returns whether the new content is in place.
+// temporary file is left behind. Returns whether the new content is in place;
+// after a failure errno says why.
 bool writeFileAtomically(const QString &path, QByteArrayView bytes,
                          ExistingFile existing = ExistingFile::Replace);
 // The same, for content that comes in pieces: the file holds them in order.

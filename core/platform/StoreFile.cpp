@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileProtection.h"
 #include "platform/RegularFile.h"
+#include "platform/StoreProblems.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/LargePages.h"
 
@@ -116,6 +117,12 @@ QString keepDamagedCopy(const QString &path, const StoreFileContent &content)
             return {};
     }
     return {};
+}
+
+void noteKeptAside(const QString &path, const QString &copyPath)
+{
+    if (!copyPath.isEmpty())
+        StoreProblems::instance().damagedFileKeptAside(path, copyPath);
 }
 
 } // namespace korva::platform

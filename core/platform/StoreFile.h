@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Saver.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -41,14 +43,21 @@ StoreFileContent readStoreFile(const QString &path);
 // copy's path, or an empty string.
 QString keepDamagedCopy(const QString &path, const StoreFileContent &content);
 
+// Tells StoreProblems about a copy keepDamagedCopy made (none: nothing).
+void noteKeptAside(const QString &path, const QString &copyPath);
+
 // Loads a store's file through decode, which turns the whole content into a
-// value or into nothing when the content is damaged. A missing file gives
-// nothing; a file that is present but cannot be read or decoded gives
-// nothing too, after a copy of it has been kept aside.
+// value or into nothing when the content is damaged, once the saves of the
+// file that this process has handed in are written (so never from inside a
+// save). A missing file gives nothing; a file that is present but cannot be read or decoded gives
+// nothing too, after a copy of it has been kept aside (noted in
+// StoreProblems, so that the empty start is explained).
 template <typename Decode>
 auto loadStoreFile(const QString &path, Decode &&decode)
     -> decltype(std::forward<Decode>(decode)(std::declval<const QByteArray &>()))
 {
+    // What this process has handed in to be saved comes first.
+    Saver::waitForSavesOf(path);
     const StoreFileContent content = readStoreFile(path);
     if (content.status == StoreFileContent::Status::Missing)
         return {};
@@ -61,7 +70,7 @@ auto loadStoreFile(const QString &path, Decode &&decode)
             // Too large to decode here: kept aside like a damaged file.
         }
     }
-    keepDamagedCopy(path, content);
+    noteKeptAside(path, keepDamagedCopy(path, content));
     return {};
 }
 

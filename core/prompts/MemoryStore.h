@@ -14,7 +14,7 @@ namespace korva {
 
 // The memory notes in "memory.json", in stored order, and the numbered block
 // that the enabled ones add to every chat system prompt. Every change is
-// saved before the operation returns. A store never reloads: other stores
+// handed to the store's saver (see RecordStore). A store never reloads: other stores
 // over the same folder see its changes only through the file, and its save
 // replaces the whole file with its own list. Blank notes are refused by
 // add() and ignored by update().

@@ -14,8 +14,8 @@
 namespace korva {
 
 // The persona cards in "persona.json", the selected card and the sections
-// that go into the prompt. Every change is saved before the operation
-// returns. A store never reloads: other stores over the same folder see its
+// that go into the prompt. Every change is handed to the store's saver (see
+// RecordStore). A store never reloads: other stores over the same folder see its
 // changes only through the file, and its save replaces the whole file. Its
 // list model has the role "selected" besides the cards' own.
 class PersonaStore : public RecordStore<PersonaCard>

@@ -15,8 +15,8 @@ namespace korva {
 // The worldbook entries in "worldbook.json" and the block of the entries a
 // scene's recent text hits. Entries are kept in injection order (by order,
 // then creation time) after every add, replace or reorder; a loaded file
-// keeps its own order until then. Every change is saved before the
-// operation returns; the store never reloads. Blank entries are refused by
+// keeps its own order until then. Every change is handed to the store's
+// saver (see RecordStore); the store never reloads. Blank entries are refused by
 // add() and ignored by update().
 class WorldbookStore : public RecordStore<WorldbookEntry>
 {

@@ -3,11 +3,11 @@
 #include "records/RecordsJson.h"
 
 #include "platform/AppFolder.h"
-#include "platform/AtomicFile.h"
 #include "platform/KeyMask.h"
 #include "platform/LeftoverTemporaries.h"
 #include "platform/RunInParallel.h"
 #include "platform/StoreFile.h"
+#include "platform/WriteFailure.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,7 +67,16 @@ Store::Store(std::shared_ptr<platform::Keychain> keychain, const std::optional<Q
     // folder. One touched within the last second may belong to a write still
     // in progress and stays.
     platform::removeLeftoverTemporaries(m_folder, QDateTime::currentDateTime().addSecs(-1));
+    connect(&m_saver, &platform::Saver::saved, this, &Store::saved);
+    connect(&m_saver, &platform::Saver::failed, this, &Store::saveFailed);
     readAPIKey(std::nullopt);
+}
+
+Store::~Store() = default;
+
+void Store::waitForSaves() const
+{
+    m_saver.waitUntilIdle();
 }
 
 Store &Store::shared()
@@ -102,6 +111,8 @@ void Store::prefetchSessions()
 
 QList<Session> Store::loadSessions() const
 {
+    // A prefetched list is taken only if no save came after it.
+    platform::Saver::waitForSavesOf(QDir(m_folder).filePath(sessionsFileName()));
     std::future<Prefetched> prefetch;
     {
         const std::lock_guard lock(m_prefetchLock);
@@ -135,15 +146,16 @@ QList<Session> Store::readSessions() const
 
 void Store::saveSessions(const QList<Session> &sessions)
 {
-    PiecewiseText text;
-    try {
-        text = encodeSessionsFile(sessions);
-    } catch (const std::exception &) {
-        return;
-    }
-    m_queue.run([&] {
+    const QString path = QDir(m_folder).filePath(sessionsFileName());
+    m_saver.submit(path, [this, path, sessions]() -> QString {
+        PiecewiseText text;
+        try {
+            text = encodeSessionsFile(sessions);
+        } catch (const std::exception &) {
+            return platform::encodeFailure(path);
+        }
         m_sessionsBackup.beforeSave();
-        write(sessionsFileName(), text.pieces);
+        return write(path, text.pieces);
     });
 }
 
@@ -163,24 +175,24 @@ AppSettings Store::loadSettings() const
 
 void Store::saveSettings(const AppSettings &settings)
 {
-    QByteArray bytes;
-    try {
-        bytes = appSettingsToJson(settings, json::Style::compact);
-    } catch (const std::exception &) {
-        return;
-    }
-    write(settingsFileName(), {QByteArrayView(bytes)});
+    const QString path = QDir(m_folder).filePath(settingsFileName());
+    m_saver.submit(path, [this, path, settings]() -> QString {
+        QByteArray bytes;
+        try {
+            bytes = appSettingsToJson(settings, json::Style::compact);
+        } catch (const std::exception &) {
+            return platform::encodeFailure(path);
+        }
+        return write(path, {QByteArrayView(bytes)});
+    });
 }
 
-void Store::write(const QString &fileName, const QList<QByteArrayView> &pieces)
+QString Store::write(const QString &path, const QList<QByteArrayView> &pieces) const
 {
-    const QString path = QDir(m_folder).filePath(fileName);
-    m_queue.run([&] {
-        // The folder may have been removed since the store was made.
-        if (!QFileInfo(m_folder).isDir())
-            platform::makePrivateFolder(m_folder);
-        platform::writeFileAtomically(path, pieces);
-    });
+    // The folder may have been removed since the store was made.
+    if (!QFileInfo(m_folder).isDir())
+        platform::makePrivateFolder(m_folder);
+    return platform::writeFileOrSayWhy(path, pieces);
 }
 
 // Reads the key into memory. A read that fails keeps `fallback`, what the

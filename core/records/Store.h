@@ -6,7 +6,7 @@
 #include "platform/DailyBackup.h"
 #include "platform/FileStamp.h"
 #include "platform/Keychain.h"
-#include "platform/SerialWriter.h"
+#include "platform/Saver.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -22,12 +22,16 @@ namespace korva {
 
 // The user's conversations ("sessions.json") and settings ("settings.json")
 // in the app folder, and the default API key in the keychain. Files are not
-// cached: every load reads the file, every save rewrites it whole. No file
-// operation reports an error: a file that is missing or damaged loads as no
-// sessions or the default settings (a damaged one is kept aside first), and
-// failed writes leave the old file as it was. Before the first save of each
-// local day the conversations as they stood are copied to
-// "backups/sessions-yyyyMMdd.json" (the newest 7 are kept).
+// cached: every load reads the file, every save rewrites it whole. A file
+// that is missing or damaged loads as no sessions or the default settings
+// (a damaged one is kept aside first, see StoreProblems). Saves take a
+// snapshot and return at once: the store's saver encodes and writes it on
+// its own thread, only the newest of piled-up saves of a file, and reports
+// with `saved` / `saveFailed`; a failed write leaves the old file as it was.
+// A load sees every save handed in before it, and destroying the store
+// waits for the last one. Before the first save of each local day the
+// conversations as they stood are copied to "backups/sessions-yyyyMMdd.json"
+// (the newest 7 are kept).
 //
 // The default key is read from the keychain when the store is made and again
 // after every change of it, and kept in memory: nothing waits for the
@@ -39,6 +43,8 @@ public:
     // folder: the app folder as it stands; the default app folder otherwise.
     explicit Store(std::shared_ptr<platform::Keychain> keychain,
                    const std::optional<QString> &folder = std::nullopt, QObject *parent = nullptr);
+    // Waits for the last save handed in.
+    ~Store() override;
 
     // Over the default app folder and the system keychain, made on first use.
     static Store &shared();
@@ -51,12 +57,13 @@ public:
     // start, where the window is built meanwhile. The next loadSessions()
     // takes what was read if the file has not changed since.
     void prefetchSessions();
-    // Returns once the file is on disk. Safe from any thread; saves of one
-    // store never overlap.
+    // Safe from any thread; saves of one store never overlap.
     void saveSessions(const QList<Session> &sessions);
 
     AppSettings loadSettings() const;
     void saveSettings(const AppSettings &settings);
+    // Blocks until every save handed in so far is written (or has failed).
+    void waitForSaves() const;
 
     // The default key as last read; nothing while there is none or until
     // the first read has ended.
@@ -76,6 +83,10 @@ public:
     static QString apiKeyAccount() { return QStringLiteral("api-key"); }
 
 signals:
+    // A save of the file at `path` has ended: written, or not (why, in
+    // Chinese). Saves that piled up end with the newest one only.
+    void saved(const QString &path);
+    void saveFailed(const QString &path, const QString &reason);
     // apiKey(), isAPIKeyKnown() or keychainAvailability() changed.
     void apiKeyChanged();
     // A change of the key has ended: stored, or not (cancelled or failed,
@@ -83,7 +94,8 @@ signals:
     void apiKeyWritten(bool stored, const QString &problem);
 
 private:
-    void write(const QString &fileName, const QList<QByteArrayView> &pieces);
+    // On the saver's thread: "" once written, else why not.
+    QString write(const QString &path, const QList<QByteArrayView> &pieces) const;
     void readAPIKey(std::optional<QString> fallback);
     void noteKeychain(const platform::KeychainOutcome &outcome);
 
@@ -96,14 +108,16 @@ private:
 
     const QString m_folder;
     const std::shared_ptr<platform::Keychain> m_keychain;
-    platform::SerialWriter m_queue{QStringLiteral("korva.store")};
-    platform::DailyBackup m_sessionsBackup;
+    platform::DailyBackup m_sessionsBackup; // used on the saver's thread only
     mutable std::mutex m_prefetchLock;
     mutable std::future<Prefetched> m_prefetch;
 
     std::optional<QString> m_apiKey;
     int m_keyJobs = 0; // reads and changes of the key on their way
     platform::KeychainAvailability m_availability{true, {}};
+    // Declared last: destroyed first, after its last job, while everything
+    // a job uses is still there.
+    platform::Saver m_saver{QStringLiteral("korva.store")};
 };
 
 } // namespace korva

@@ -15,7 +15,7 @@
 namespace korva {
 
 // The usage records in "usage.json", oldest first, and their per-day
-// summary. Every change is saved before the operation returns.
+// summary. Every change is handed to the store's saver (see RecordStore).
 class UsageStore : public RecordStore<UsageRecord>
 {
     Q_OBJECT

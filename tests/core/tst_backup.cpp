@@ -44,10 +44,13 @@ private slots:
             QStringLiteral("sessions-%1.json").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
 
         store.saveSessions(changingSessionList(1));
+        store.waitForSaves();
         QVERIFY(!QFileInfo::exists(today)); // nothing stood there yet
         const QByteArray first = readFileBytes(QDir(folder).filePath(QStringLiteral("sessions.json")));
         store.saveSessions(changingSessionList(2));
+        store.waitForSaves();
         store.saveSessions(changingSessionList(3));
+        store.waitForSaves();
         QCOMPARE(fileNamesIn(backups), QStringList{QFileInfo(today).fileName()});
         QCOMPARE(readFileBytes(today), first);
         QCOMPARE(modeOf(backups), mode_t(0700));

@@ -4,6 +4,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/InMemoryKeychain.h"
+#include "prompts/MemoryStore.h"
 #include "records/Store.h"
 
 #include <QDir>
@@ -118,6 +119,26 @@ private slots:
         QThread::msleep(1100);
         Store restarted(keychain, folder);
         QCOMPARE(temporariesIn(folder), QStringList());
+    }
+
+    // A process that quits right after a burst of changes leaves the last
+    // of them in every file: quitting waits for the saves still pending.
+    void quittingRightAfterChangesKeepsTheLast()
+    {
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("Korva"));
+        QProcess saver;
+        saver.start(helperPath("quit_saver"), {folder, QStringLiteral("1"), QStringLiteral("100")});
+        QVERIFY(saver.waitForFinished(60000));
+        QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(saver.exitCode(), 0);
+
+        const Store store(std::make_shared<platform::InMemoryKeychain>(), folder);
+        QCOMPARE(changingSessionListNumber(store.loadSessions()), 100);
+        QCOMPARE(store.loadSettings().maxTokens, 100);
+        const MemoryStore memory(folder);
+        QCOMPARE(memory.items().size(), 100);
+        QCOMPARE(memory.items().last().title, QStringLiteral("第 100 条"));
     }
 };
 

@@ -38,9 +38,10 @@ class FullDiskTest : public QObject
 {
     Q_OBJECT
 private slots:
-    // On a disk with no room left every save fails without a word: the app
-    // goes on with what it holds, each file keeps its last good content, and
-    // no temporary file is left behind, however many saves were tried.
+    // On a disk with no room left every save fails, and each failure is
+    // noted with its reason for the person: the app goes on with what it
+    // holds, each file keeps its last good content, and no temporary file
+    // is left behind, however many saves were tried.
     void savesOnAFullDiskChangeNothing()
     {
         QTemporaryDir root;
@@ -69,7 +70,11 @@ private slots:
         QCOMPARE(saver.exitCode(), 0);
         QCOMPARE(saver.readAllStandardError(), QByteArray());
         QCOMPARE(QString::fromUtf8(saver.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 QStringList({QStringLiteral("notes kept in memory 25"), QStringLiteral("sessions on disk 7"),
+                 QStringList({QStringLiteral("failed saves 无法写入 memory.json（磁盘已满） "
+                                             "无法写入 sessions.json（磁盘已满） "
+                                             "无法写入 settings.json（磁盘已满） "
+                                             "无法写入 usage.json（磁盘已满）"),
+                              QStringLiteral("notes kept in memory 25"), QStringLiteral("sessions on disk 7"),
                               QStringLiteral("max tokens on disk 1234"), QStringLiteral("notes on disk 1"),
                               QStringLiteral("usage on disk 1")}));
 

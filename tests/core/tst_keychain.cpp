@@ -203,6 +203,7 @@ private slots:
 
         store.saveSettings(store.loadSettings());
         store.saveSessions({Session::makeNew(WritingMode::normal)});
+        store.waitForSaves();
         QVERIFY(!filesUnder(folder.path()).isEmpty());
         QVERIFY(!anyFileContains(folder.path(), key.toUtf8()));
 

@@ -160,6 +160,7 @@ private slots:
         item.kind = MemoryKind::preference;
         item.source = QStringLiteral("导入");
         store.add(item);
+        store.waitForSaves();
 
         const QByteArray text = readFileBytes(memoryFile(dir));
         QVERIFY(allObjectKeysSorted(text));
@@ -199,6 +200,7 @@ private slots:
         QCOMPARE(store.add(item), std::optional<QUuid>(item.id));
         QCOMPARE(store.items().first().createdAt, item.createdAt);
         QVERIFY(store.items().first().updatedAt >= before);
+        store.waitForSaves();
         QVERIFY(QFile::exists(memoryFile(dir)));
     }
 
@@ -247,9 +249,11 @@ private slots:
         QCOMPARE(MemoryStore(dir.path()).items().first().enabled, true);
 
         // Unknown ids change and save nothing.
+        store.waitForSaves();
         writeFileBytes(memoryFile(dir), "[]");
         store.toggle(QUuid::createUuid());
         store.setEnabled(false, QUuid::createUuid());
+        store.waitForSaves();
         QCOMPARE(readFileBytes(memoryFile(dir)), QByteArray("[]"));
         QCOMPARE(store.items().first().enabled, true);
     }

@@ -279,6 +279,7 @@ private slots:
         c.createdAt = utc("2025-03-14T01:30:05Z");
         store.add(c);
         store.toggle(PersonaSection::examples);
+        store.waitForSaves();
 
         QByteArray text = readFileBytes(personaFile(dir));
         QVERIFY(allObjectKeysSorted(text));

@@ -4,17 +4,21 @@
 #include "PipeFeeder.h"
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
-#include "platform/SerialWriter.h"
+#include "platform/Saver.h"
 #include "platform/StoreFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -146,39 +150,92 @@ private slots:
         QVERIFY(!writeFileAtomically(root.filePath(QStringLiteral("no/such/folder/file")), "x"));
     }
 
-    void serialWriterRunsOneJobAtATimeAndWaits()
+    // Jobs run on the saver's thread, one at a time, whichever thread hands
+    // them in; a job waiting for its turn gives way to a newer one for the
+    // same file, so a pile of saves ends with the newest content only.
+    void saverRunsOneJobAtATimeAndOnlyTheNewestOfAPile()
     {
-        SerialWriter writer(QStringLiteral("korva.test"));
-        QCOMPARE(writer.label(), QStringLiteral("korva.test"));
+        std::mutex lock;
+        QStringList ran;
+        const auto note = [&](const QString &what) {
+            const std::lock_guard guard(lock);
+            ran.append(what);
+        };
+        std::promise<void> firstStarted;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> ranOnCaller = false;
+
+        Saver saver(QStringLiteral("korva.test"));
+        QCOMPARE(saver.label(), QStringLiteral("korva.test"));
+        QSignalSpy saved(&saver, &Saver::saved);
+        QSignalSpy failed(&saver, &Saver::failed);
+        saver.submit(QStringLiteral("a"), [&] {
+            firstStarted.set_value();
+            released.wait();
+            note(QStringLiteral("a0"));
+            return QString();
+        });
+        firstStarted.get_future().wait();
+        for (int i = 1; i <= 100; ++i) {
+            saver.submit(QStringLiteral("a"), [&, i] {
+                ranOnCaller = ranOnCaller || std::this_thread::get_id() == caller;
+                note(QStringLiteral("a%1").arg(i));
+                return QString();
+            });
+        }
+        saver.submit(QStringLiteral("b"), [&] {
+            note(QStringLiteral("b"));
+            return QStringLiteral("磁盘已满");
+        });
+        release.set_value();
+        QTRY_COMPARE(saved.count() + failed.count(), 3);
+        QCOMPARE(ran, (QStringList{QStringLiteral("a0"), QStringLiteral("a100"), QStringLiteral("b")}));
+        QVERIFY(!ranOnCaller);
+        QCOMPARE(saved.at(0).at(0).toString(), QStringLiteral("a"));
+        QCOMPARE(saved.at(1).at(0).toString(), QStringLiteral("a"));
+        QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("b"));
+        QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("磁盘已满"));
+
+        // From many threads at once, for many files: never two jobs at a time.
         std::atomic<int> running = 0;
         std::atomic<int> overlaps = 0;
-        std::atomic<int> done = 0;
         std::vector<std::thread> threads;
         for (int t = 0; t < 8; ++t) {
-            threads.emplace_back([&] {
+            threads.emplace_back([&, t] {
                 for (int i = 0; i < 50; ++i) {
-                    const int finishedBefore = done.load();
-                    writer.run([&] {
+                    saver.submit(QStringLiteral("f%1-%2").arg(t).arg(i), [&] {
                         if (running.fetch_add(1) != 0)
                             overlaps.fetch_add(1);
                         std::this_thread::sleep_for(std::chrono::microseconds(50));
                         running.fetch_sub(1);
-                        done.fetch_add(1);
+                        return QString();
                     });
-                    // The job has finished by the time run() returns.
-                    if (done.load() <= finishedBefore)
-                        overlaps.fetch_add(1000);
                 }
             });
         }
         for (auto &thread : threads)
             thread.join();
+        saver.waitUntilIdle();
         QCOMPARE(overlaps.load(), 0);
-        QCOMPARE(done.load(), 400);
+    }
 
-        // A write that starts another write of the same writer does not wait on itself.
-        const int nested = writer.run([&] { return writer.run([] { return 7; }); });
-        QCOMPARE(nested, 7);
+    // Destroying a saver (as quitting does) waits for the last job handed in.
+    void destroyingASaverWaitsForItsLastJob()
+    {
+        std::atomic<int> done = 0;
+        {
+            Saver saver(QStringLiteral("korva.test"));
+            for (int i = 0; i < 3; ++i) {
+                saver.submit(QStringLiteral("f%1").arg(i), [&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    done.fetch_add(1);
+                    return QString();
+                });
+            }
+        }
+        QCOMPARE(done.load(), 3);
     }
 
     void missingStoreFileLoadsAsNothingWithoutACopy()

@@ -4,6 +4,7 @@
 #include "platform/AppFolder.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/json/JsonDocument.h"
+#include "prompts/MemoryStore.h"
 #include "records/RecordsJson.h"
 #include "records/Store.h"
 
@@ -135,6 +136,7 @@ private slots:
         Fixture f;
         const QList<Session> sessions = sampleSessions();
         f.store.saveSessions(sessions);
+        f.store.waitForSaves();
         QCOMPARE(f.store.loadSessions(), sessions);
 
         const QByteArray text = contentOf(f.file("sessions.json"));
@@ -161,7 +163,9 @@ private slots:
     {
         Fixture f;
         f.store.saveSessions(sampleSessions());
+        f.store.waitForSaves();
         f.store.saveSessions({});
+        f.store.waitForSaves();
         QCOMPARE(contentOf(f.file("sessions.json")).simplified().replace(" ", ""), QByteArray("[]"));
         QVERIFY(f.store.loadSessions().isEmpty());
     }
@@ -202,6 +206,7 @@ private slots:
 
         // The next save replaces the file; the copy keeps what was there.
         f.store.saveSessions(sampleSessions());
+        f.store.waitForSaves();
         QCOMPARE(f.store.loadSessions().size(), 2);
         QCOMPARE(contentOf(copy), content);
     }
@@ -222,6 +227,7 @@ private slots:
         const QList<Session> saved{session({question, empty}), session({question, empty, empty}),
                                    session({empty, question, answer}), session({question, thought})};
         f.store.saveSessions(saved);
+        f.store.waitForSaves();
 
         QList<Session> expected = saved;
         expected[0].messages = QList<Message>{question};
@@ -270,6 +276,7 @@ private slots:
             history << session;
         }
         f.store.saveSessions(history);
+        f.store.waitForSaves();
         QCOMPARE(f.store.loadSessions(), history);
         QCOMPARE(contentOf(f.file("sessions.json")), sessionsToJson(history, json::Style::pretty));
 
@@ -288,6 +295,7 @@ private slots:
             putFile(f.file("sessions.json"), text);
             QVERIFY(f.store.loadSessions().isEmpty());
             f.store.saveSessions(history);
+            f.store.waitForSaves();
         }
         // So does one unknown role in the last conversation's messages.
         QByteArray text = contentOf(f.file("sessions.json"));
@@ -303,12 +311,14 @@ private slots:
         Fixture f;
         const QList<Session> first = sampleSessions();
         f.store.saveSessions(first);
+        f.store.waitForSaves();
         f.store.prefetchSessions();
         QCOMPARE(f.store.loadSessions(), first);
 
         f.store.prefetchSessions();
         const QList<Session> second = first.sliced(1);
         f.store.saveSessions(second);
+        f.store.waitForSaves();
         QCOMPARE(f.store.loadSessions(), second);
     }
 
@@ -344,6 +354,7 @@ private slots:
         settings.speakEnabled = true;
         settings.provider.name = QStringLiteral("自建 通道");
         f.store.saveSettings(settings);
+        f.store.waitForSaves();
         QCOMPARE(f.store.loadSettings(), settings);
         const QByteArray text = contentOf(f.file("settings.json"));
         QVERIFY(text.startsWith('{'));
@@ -386,6 +397,7 @@ private slots:
             second << session;
         }
         f.store.saveSessions(first);
+        f.store.waitForSaves();
 
         std::atomic<bool> stop = false;
         std::atomic<int> mixed = 0;
@@ -409,19 +421,58 @@ private slots:
         QCOMPARE(entriesOf(f.folder), QStringList{QStringLiteral("sessions.json")});
     }
 
+    // A burst of changes, each handed to the saver without waiting, ends
+    // with the file holding the last one, byte for byte as a save of it
+    // alone writes it.
+    void burstOfChangesEndsWithTheLast()
+    {
+        Fixture f;
+        QSignalSpy saved(&f.store, &Store::saved);
+        QList<Session> sessions;
+        for (int i = 0; i < 100; ++i) {
+            Session session = Session::makeNew(WritingMode::normal);
+            session.title = QStringLiteral("第 %1 段").arg(i);
+            session.messages = sampleSessions().first().messages;
+            sessions.prepend(session);
+            f.store.saveSessions(sessions);
+        }
+        const QByteArray last = sessionsToJson(sessions, json::Style::pretty);
+        QTRY_VERIFY(!saved.isEmpty() && contentOf(f.file("sessions.json")) == last);
+        QCOMPARE(saved.last().at(0).toString(), f.file("sessions.json"));
+        QVERIFY(saved.count() <= 100);
+
+        MemoryStore memory(f.folder);
+        QSignalSpy memorySaved(&memory, &ListStore::saved);
+        for (int i = 0; i < 100; ++i) {
+            MemoryItem note;
+            note.title = QStringLiteral("第 %1 条").arg(i);
+            memory.add(note);
+        }
+        const QByteArray notes = recordsToJson(memory.items());
+        QTRY_VERIFY(!memorySaved.isEmpty() && contentOf(f.file("memory.json")) == notes);
+        QCOMPARE(MemoryStore(f.folder).items().size(), 100);
+        QCOMPARE(MemoryStore(f.folder).items().last().title, QStringLiteral("第 99 条"));
+    }
+
     void failedSaveLeavesTheOldFile()
     {
         Fixture f;
         const QList<Session> original = sampleSessions();
         f.store.saveSessions(original);
+        f.store.waitForSaves();
         const QByteArray before = contentOf(f.file("sessions.json"));
         QList<Session> many;
         for (int i = 0; i < 50; ++i)
             many += sampleSessions();
+        QSignalSpy failed(&f.store, &Store::saveFailed);
         {
             FileSizeLimit limit(before.size() + 100);
             f.store.saveSessions(many);
+            f.store.waitForSaves();
         }
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(0).toString(), f.file("sessions.json"));
+        QCOMPARE(failed.first().at(1).toString(), QStringLiteral("无法写入 sessions.json（磁盘已满）"));
         QCOMPARE(contentOf(f.file("sessions.json")), before);
         QCOMPARE(entriesOf(f.folder), QStringList{QStringLiteral("sessions.json")});
         QCOMPARE(f.store.loadSessions(), original);
@@ -435,7 +486,9 @@ private slots:
         f.store.setAPIKey(key);
         QVERIFY(f.keySettled());
         f.store.saveSessions(sampleSessions());
+        f.store.waitForSaves();
         f.store.saveSettings(f.store.loadSettings());
+        f.store.waitForSaves();
         ::umask(oldMask);
 
         QCOMPARE(modeOf(f.folder), mode_t(0700));

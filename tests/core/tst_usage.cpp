@@ -266,6 +266,7 @@ private slots:
         QCOMPARE(store.records(), QList<UsageRecord>{made});
         QCOMPARE(changed.size(), 1);
 
+        store.waitForSaves();
         const QByteArray text = readFileBytes(usageFile(dir));
         QVERIFY(allObjectKeysSorted(text));
         QJsonObject object = readJsonFile(usageFile(dir)).array().first().toObject();

@@ -357,6 +357,7 @@ private slots:
         const WorldbookEntry e = entry({"北平", "Tea"}, QStringLiteral("茶馆\n在前门外"), -3,
                                        utc("2025-03-14T01:30:05Z"));
         store.add(e);
+        store.waitForSaves();
         const QByteArray text = readFileBytes(worldbookFile(dir));
         QVERIFY(allObjectKeysSorted(text));
         const QJsonObject object = readJsonFile(worldbookFile(dir)).array().first().toObject();

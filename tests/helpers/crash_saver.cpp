@@ -1,5 +1,5 @@
 // Saves the lists of the changing series through the real store, one after
-// the other, until it is killed. Before and after each save it says which
+// the other (each written before the next is handed in), until it is killed. Before and after each save it says which
 // list it is on standard output ("begin N", "end N"), unbuffered, so that
 // the parent knows which lists may be on disk when the kill lands.
 // Usage: crash_saver FOLDER FIRST_NUMBER
@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
         const QList<korva::Session> sessions = korva::test::changingSessionList(n);
         say("begin", n);
         store.saveSessions(sessions);
+        store.waitForSaves();
         say("end", n);
     }
 }

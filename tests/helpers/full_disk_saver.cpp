@@ -1,19 +1,22 @@
 // Runs the stores on a "full disk": every file it writes may grow to LIMIT
 // bytes only (RLIMIT_FSIZE, with SIGXFSZ ignored, so writes fail with EFBIG
 // as on a full disk). It saves conversations, settings, a memory note and a
-// usage record over and over, then says what it still holds and what the
-// files give back, and exits normally.
+// usage record over and over, then says which saves it knows to have
+// failed, what it still holds and what the files give back, and exits
+// normally.
 // Usage: full_disk_saver FOLDER LIMIT ROUNDS
 
 #include "ChangingSessionLists.h"
 #include "FileSizeLimit.h"
 
 #include "platform/InMemoryKeychain.h"
+#include "platform/StoreProblems.h"
 #include "prompts/MemoryStore.h"
 #include "records/Store.h"
 #include "usage/UsageStore.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTextStream>
 
 #include <cstdlib>
@@ -47,7 +50,18 @@ int main(int argc, char *argv[])
             usage.record(std::nullopt, QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek"),
                          {}, QString(300, QChar(u'字')), QDateTime::currentDateTimeUtc());
         }
+        // The saves run on the stores' own threads: all of them meet the
+        // full disk.
+        store.waitForSaves();
+        memory.waitForSaves();
+        usage.waitForSaves();
     }
+    // Every failure is noted, for the person to be told.
+    QStringList failed;
+    for (const auto &save : platform::StoreProblems::instance().failedSaves())
+        failed.append(save.reason);
+    failed.sort();
+    out << "failed saves " << failed.join(QStringLiteral(" ")) << '\n';
     // The app goes on with what it holds in memory; the files still give
     // back what was there before.
     out << "notes kept in memory " << (memory.items().size() - notesBefore) << '\n';

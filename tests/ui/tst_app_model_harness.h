@@ -51,8 +51,13 @@ struct AppModelHarness
         return QTest::qWaitFor([this] { return !model.isStreaming(); }, timeoutMs);
     }
 
-    // What "sessions.json" holds now.
-    QList<Session> onDisk() const { return Store(keychain, dir.path()).loadSessions(); }
+    // What "sessions.json" holds once the model's saves handed in so far
+    // are written.
+    QList<Session> onDisk() const
+    {
+        store.waitForSaves();
+        return Store(keychain, dir.path()).loadSessions();
+    }
 
     // Conversations and messages without their instants, which the file
     // keeps to the second only.

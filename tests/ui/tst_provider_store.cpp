@@ -91,6 +91,7 @@ private slots:
         QCOMPARE(store->currentID(), only.id);
 
         // The file holds exactly what a second store reads back.
+        store->waitForSaves();
         const QByteArray written = contentOf(filePath());
         QVERIFY(written.contains("\"currentID\""));
         const auto reopened = openStore();
@@ -120,6 +121,7 @@ private slots:
         QCOMPARE(store->providers().first().name, QStringLiteral("DeepSeek 官方"));
         QCOMPARE(store->currentID(), store->providers().first().id);
         // The broken file is replaced at once; a damaged one is kept beside it.
+        store->waitForSaves();
         QCOMPARE(providerSnapshotFromJson(contentOf(filePath())).providers, store->providers());
         const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("providers.json.damaged-*")});
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
@@ -196,6 +198,7 @@ private slots:
     void unknownIdsChangeNothing()
     {
         const auto store = openStore();
+        store->waitForSaves();
         const QByteArray before = contentOf(filePath());
         QSignalSpy changes(store.get(), &ProviderStore::changed);
         const QUuid stranger = QUuid::createUuid();
@@ -205,6 +208,7 @@ private slots:
         store->select(QStringLiteral("not a uuid"));
         QCOMPARE(store->providers().size(), 1);
         QCOMPARE(changes.count(), 0);
+        store->waitForSaves();
         QCOMPARE(contentOf(filePath()), before);
 
         // A known id is updated exactly as given.
@@ -233,10 +237,12 @@ private slots:
     void failedWritesKeepTheChangeInMemoryOnly()
     {
         const auto store = openStore();
+        store->waitForSaves();
         const QByteArray before = contentOf(filePath());
         {
             FileSizeLimit limit(16);
             store->add(QStringLiteral("b"), QString(), QString(), ProviderKind::deepSeek);
+            store->waitForSaves();
         }
         QCOMPARE(store->providers().size(), 2);
         QCOMPARE(contentOf(filePath()), before);

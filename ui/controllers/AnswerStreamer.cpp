@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace korva {
 
 namespace {
@@ -40,6 +42,8 @@ AnswerStreamer::AnswerStreamer(AnswerTarget &target, RequestKey &key,
     m_nextFrame.setInterval(frameMs);
     m_nextFrame.setTimerType(Qt::CoarseTimer);
     connect(&m_nextFrame, &QTimer::timeout, this, qOverload<>(&AnswerStreamer::handOnJoined));
+    m_progressSave.setInterval(progressSaveIntervalMs);
+    connect(&m_progressSave, &QTimer::timeout, this, &AnswerStreamer::saveProgress);
 }
 
 AnswerStreamer::~AnswerStreamer()
@@ -62,6 +66,8 @@ void AnswerStreamer::start(AnswerRequest request)
     setStreaming(true);
     // Saved now as well, so the question survives a crash during the answer.
     m_target.saveConversations();
+    if (!m_progressSave.isActive())
+        m_progressSave.start();
     m_key.whenKnown(answer, [this, answer](const QString &key) { ask(*answer, key); });
 }
 
@@ -119,9 +125,18 @@ void AnswerStreamer::handOnJoined(Answer &answer)
     if (answer.joined.isEmpty())
         return;
     const AnswerTarget::Place place = placeOf(answer);
-    if (place.found())
+    if (place.found()) {
         m_target.appendText(place, answer.joined);
+        m_unsavedPieces = true;
+    }
     answer.joined.clear();
+}
+
+void AnswerStreamer::saveProgress()
+{
+    if (!std::exchange(m_unsavedPieces, false))
+        return;
+    m_target.saveConversations();
 }
 
 void AnswerStreamer::callEnded(Answer &answer)
@@ -160,6 +175,10 @@ void AnswerStreamer::end(Answer &answer, bool succeeded, const QString &text)
     }
     m_target.saveConversations();
     m_answers.removeOne(&answer);
+    if (m_answers.isEmpty()) {
+        m_progressSave.stop();
+        m_unsavedPieces = false;
+    }
     answer.deleteLater();
 }
 

@@ -37,8 +37,9 @@ struct AnswerRequest
 // handed to the conversation together, so that a flood of pieces never keeps
 // the window from drawing. At its end a success is recorded in the usage ledger; a failure
 // gives its error text and removes the message when nothing arrived. The
-// conversations are saved when an answer starts and when it ends, never
-// piece by piece. Answers may overlap: each fills its own message; the newest
+// conversations are saved when an answer starts, every few seconds while
+// pieces arrive (so a crash keeps most of a long answer), and when it ends;
+// never piece by piece. Answers may overlap: each fills its own message; the newest
 // is the one stop() cancels, and its end ends the streaming state.
 class AnswerStreamer : public QObject
 {
@@ -55,6 +56,10 @@ public:
     // Cancels the newest answer; what has arrived stays.
     void stop();
     bool isStreaming() const { return m_isStreaming; }
+    // Whether any answer has not ended yet, the newest or an older one.
+    bool hasUnfinishedAnswers() const { return !m_answers.isEmpty(); }
+
+    static constexpr int progressSaveIntervalMs = 3000;
 
 signals:
     void isStreamingChanged();
@@ -76,6 +81,7 @@ private:
     void end(Answer &answer, bool succeeded, const QString &text);
     AnswerTarget::Place placeOf(Answer &answer) const;
     void setStreaming(bool streaming);
+    void saveProgress();
 
     AnswerTarget &m_target;
     RequestKey &m_key;
@@ -85,6 +91,8 @@ private:
     QTimer m_nextFrame;
     Answer *m_newest = nullptr;
     bool m_isStreaming = false;
+    QTimer m_progressSave;
+    bool m_unsavedPieces = false;
 };
 
 } // namespace korva

@@ -6,9 +6,11 @@
 #include "MessageListModel.h"
 #include "ProviderStore.h"
 #include "SessionListModel.h"
+#include "StoreProblemTexts.h"
 
 #include "client/ApiError.h"
 #include "client/NetworkAccess.h"
+#include "platform/StoreProblems.h"
 #include "platform/UuidText.h"
 #include "prompts/MemoryStore.h"
 #include "prompts/PersonaStore.h"
@@ -68,11 +70,37 @@ AppModel::AppModel(AppModelServices services, QObject *parent)
         m_providers->setDefaultKeyStore(m_store);
         connect(m_providers, &ProviderStore::changed, this, &AppModel::followChannel);
     }
+    connect(&platform::StoreProblems::instance(), &platform::StoreProblems::changed, this,
+            &AppModel::refreshStoreProblems);
     refreshMaskedKey();
     refreshKeychainStatus();
+    refreshStoreProblems();
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel()
+{
+    // Closing mid-answer keeps what is on screen; the store's destruction
+    // (or the quit) waits for this save.
+    if (m_answers.hasUnfinishedAnswers())
+        persist();
+}
+
+void AppModel::dismissStoreNotice()
+{
+    platform::StoreProblems::instance().dismissKeptAside();
+}
+
+void AppModel::refreshStoreProblems()
+{
+    const platform::StoreProblems &problems = platform::StoreProblems::instance();
+    const QString saveProblem = failedSavesLine(problems.failedSaves());
+    const QString storeNotice = keptAsideNotice(problems.keptAside());
+    if (saveProblem == m_saveProblem && storeNotice == m_storeNotice)
+        return;
+    m_saveProblem = saveProblem;
+    m_storeNotice = storeNotice;
+    emit storeProblemsChanged();
+}
 
 void AppModel::bootstrap()
 {

@@ -81,6 +81,12 @@ class AppModel : public QObject, private AnswerTarget
     // unknown), as the keychain's last answer showed.
     Q_PROPERTY(bool keychainAvailable READ keychainAvailable NOTIFY keychainStatusChanged)
     Q_PROPERTY(QString keychainReason READ keychainReason NOTIFY keychainStatusChanged)
+    // While saves of the stored files fail: "保存失败：…", the changes being
+    // in memory only; "" once they are written again.
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY storeProblemsChanged)
+    // Which damaged files were kept aside, and what the app started with
+    // instead; "" when none, or once dismissed.
+    Q_PROPERTY(QString storeNotice READ storeNotice NOTIFY storeProblemsChanged)
     Q_PROPERTY(QString pendingSystem READ pendingSystem WRITE setPendingSystem NOTIFY pendingSystemChanged)
     Q_PROPERTY(bool isBootstrapped READ isBootstrapped NOTIFY isBootstrappedChanged)
 
@@ -104,6 +110,7 @@ public:
     // Over the shared store, channels, usage ledger and network manager.
     explicit AppModel(QObject *parent = nullptr);
     explicit AppModel(AppModelServices services, QObject *parent = nullptr);
+    // Saves the conversations when an answer is still on its way.
     ~AppModel() override;
 
     // Loads the conversations and settings; the current channel becomes the
@@ -135,6 +142,9 @@ public:
     const QString &keyWriteProblem() const { return m_keyWriteProblem; }
     bool keychainAvailable() const { return m_keychain.available; }
     const QString &keychainReason() const { return m_keychain.reason; }
+    const QString &saveProblem() const { return m_saveProblem; }
+    const QString &storeNotice() const { return m_storeNotice; }
+    Q_INVOKABLE void dismissStoreNotice();
     const QString &pendingSystem() const { return m_pendingSystem; }
     void setPendingSystem(const QString &text);
     bool isBootstrapped() const { return m_isBootstrapped; }
@@ -230,6 +240,7 @@ signals:
     // A change of the default key has ended, stored or not.
     void apiKeyWritten(bool stored);
     void keychainStatusChanged();
+    void storeProblemsChanged();
     void pendingSystemChanged();
     void isBootstrappedChanged();
     void settingsChanged();
@@ -290,6 +301,7 @@ private:
 
     void refreshMaskedKey();
     void refreshKeychainStatus();
+    void refreshStoreProblems();
     void setKeyWriteProblem(const QString &problem);
     // True when the keys are known and there is none; errorText says so.
     bool refusedForNoKey();
@@ -324,6 +336,8 @@ private:
     QString m_apiKeyMasked = QStringLiteral("未配置");
     QString m_keyWriteProblem;
     platform::KeychainAvailability m_keychain{true, {}};
+    QString m_saveProblem;
+    QString m_storeNotice;
     QString m_pendingSystem;
     QStringList m_listedModels;
     bool m_isBootstrapped = false;

@@ -1,10 +1,6 @@
 #include "ProviderStore.h"
 
-#include "platform/AppFolder.h"
-#include "platform/AtomicFile.h"
-#include "platform/StoreFile.h"
 #include "platform/UuidText.h"
-#include "platform/json/JsonError.h"
 #include "records/Store.h"
 
 #include <QDir>
@@ -21,7 +17,7 @@ ProviderStore::ProviderStore(QObject *parent)
 ProviderStore::ProviderStore(std::shared_ptr<platform::Keychain> keychain,
                              const std::optional<QString> &folder, QObject *parent)
     : ListStore(parent)
-    , m_folder(platform::prepareAppFolder(folder))
+    , m_file(folder, fileName(), QStringLiteral("korva.providers"))
     , m_keychain(std::move(keychain))
     , m_rows(new RecordListModel<Provider>(this))
 {
@@ -30,6 +26,8 @@ ProviderStore::ProviderStore(std::shared_ptr<platform::Keychain> keychain,
         const auto currentChannel = current();
         return !currentChannel || currentChannel->id == channel.id;
     });
+    connect(&m_file.saver(), &platform::Saver::saved, this, &ListStore::saved);
+    connect(&m_file.saver(), &platform::Saver::failed, this, &ListStore::saveFailed);
     load();
 }
 
@@ -48,15 +46,7 @@ void ProviderStore::reload()
 
 void ProviderStore::load()
 {
-    const QString path = QDir(m_folder).filePath(fileName());
-    const auto snapshot = platform::loadStoreFile(
-        path, [](const QByteArray &bytes) -> std::optional<ProviderSnapshot> {
-            try {
-                return providerSnapshotFromJson(bytes);
-            } catch (const json::Error &) {
-                return std::nullopt;
-            }
-        });
+    const auto snapshot = m_file.load(providerSnapshotFromJson);
     if (snapshot && !snapshot->providers.isEmpty()) {
         m_rows->reset(snapshot->providers);
         setCurrentID(snapshot->currentID ? snapshot->currentID : providers().first().id);
@@ -80,13 +70,8 @@ QList<QUuid> ProviderStore::ids() const
 
 void ProviderStore::save()
 {
-    const ProviderSnapshot snapshot{m_currentID, providers()};
-    const QString path = QDir(m_folder).filePath(fileName());
-    m_ioQueue.run([&] {
-        try {
-            platform::writeFileAtomically(path, providerSnapshotToJson(snapshot));
-        } catch (const json::Error &) {
-        }
+    m_file.save([snapshot = ProviderSnapshot{m_currentID, providers()}] {
+        return providerSnapshotToJson(snapshot);
     });
 }
 

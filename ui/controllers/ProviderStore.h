@@ -4,8 +4,8 @@
 #include "ProvidersJson.h"
 
 #include "platform/Keychain.h"
-#include "platform/SerialWriter.h"
 #include "lists/ListStore.h"
+#include "lists/StoreJsonFile.h"
 #include "lists/RecordListModel.h"
 #include "records/AppSettings.h"
 #include "records/Provider.h"
@@ -27,9 +27,9 @@ class Store;
 // The user's channels and the current one, in "providers.json" in the app
 // folder. There is always at least one channel: a missing, damaged or empty
 // file gives the built-in DeepSeek channel, which is written at once (a
-// damaged file is kept aside first). Every change is on disk when the
-// operation returns; write failures leave the file as it was and keep the
-// change in memory. The channels' keys are read whenever the file is. Its
+// damaged file is kept aside first). Every change is handed to the store's
+// saver, which writes it on its own thread (see StoreJsonFile); write
+// failures leave the file as it was and keep the change in memory. The channels' keys are read whenever the file is. Its
 // list model has the role "isCurrent" besides the channels' own.
 class ProviderStore : public korva::ListStore
 {
@@ -57,7 +57,9 @@ public:
     int count() const override { return int(providers().size()); }
     qsizetype indexOf(const QUuid &id) const override { return m_rows->indexOf(id); }
     const std::optional<QUuid> &currentID() const { return m_currentID; }
-    const QString &folder() const { return m_folder; }
+    const QString &folder() const { return m_file.folder(); }
+    // Blocks until every change so far is written (or has failed).
+    void waitForSaves() const { m_file.waitForSaves(); }
     ProviderKeychain *keychain() { return &m_keychain; }
 
     // A list model that holds the channels, owned by the store.
@@ -120,9 +122,8 @@ private:
     std::optional<QString> legacyKey() const;
     QList<QUuid> ids() const;
 
-    QString m_folder;
+    StoreJsonFile m_file;
     ProviderKeychain m_keychain;
-    platform::SerialWriter m_ioQueue{QStringLiteral("korva.providers")};
     RecordListModel<Provider> *m_rows;
     int m_isCurrentRole;
     std::optional<QUuid> m_currentID;

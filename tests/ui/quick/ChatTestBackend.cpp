@@ -92,6 +92,19 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
     return model;
 }
 
+void ChatTestBackend::blockSessionsFile(bool blocked)
+{
+    AppModelWorld &world = *m_worlds.back();
+    const QString path = QDir(world.folder).filePath(Store::sessionsFileName());
+    world.store.waitForSaves();
+    if (blocked) {
+        QFile::remove(path);
+        QDir().mkpath(path + QStringLiteral("/inside"));
+    } else {
+        QDir(path).removeRecursively();
+    }
+}
+
 void ChatTestBackend::enqueueAnswer(const QStringList &pieces, int delayMs, bool stall)
 {
     if (!stall) {

@@ -64,6 +64,9 @@ public:
 
     // The latest model's app folder.
     Q_INVOKABLE QString appFolder() const;
+    // A folder takes the place of the latest model's "sessions.json", so
+    // that its saves fail; or the place is freed again.
+    Q_INVOKABLE void blockSessionsFile(bool blocked);
     // The latest model's keychain stops keeping keys ("" for no known reason).
     Q_INVOKABLE void setKeychainUnavailable(const QString &reason);
     // The latest model's keychain: its next job ends as if the person

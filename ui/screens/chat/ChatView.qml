@@ -212,6 +212,14 @@ Rectangle {
             }
         }
 
+        StoreProblemLines {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 6
+            model: root.model
+        }
+
         Text {
             id: errorLine
             objectName: "errorLine"

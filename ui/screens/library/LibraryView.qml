@@ -177,6 +177,12 @@ Rectangle {
             }
         }
 
+        StoreProblemLines {
+            Layout.fillWidth: true
+            Layout.margins: 12
+            model: root.model
+        }
+
         ListView {
             id: list
             objectName: "sessionList"
