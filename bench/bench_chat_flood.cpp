@@ -130,10 +130,13 @@ int measure(int argc, char **argv)
             return 1;
         }
         const qint64 left = qint64(seconds) * 1000 - clock.elapsed();
-        QTest::qWaitFor([&] { return !model.isStreaming(); }, int(std::max<qint64>(1, left)));
-        if (model.isStreaming())
+        // The flood's time is up in the middle of an answer: Stop ends it.
+        if (!QTest::qWaitFor([&] { return !model.isStreaming(); }, int(std::max<qint64>(1, left))))
             model.stop();
-        QTest::qWaitFor([&] { return !model.isStreaming(); }, 5000);
+        if (!QTest::qWaitFor([&] { return !model.isStreaming(); }, 5000)) {
+            std::printf("Stop did not end the answer\n");
+            return 1;
+        }
         ++answers;
         characters += model.currentMessages().isEmpty() ? 0 : model.currentMessages().last().text.size();
     }
