@@ -30,8 +30,8 @@ QStringList titlesOf(const QList<Session> &sessions)
 void startWithFourAndThirdCurrent(AppModelHarness &h)
 {
     QList<Session> four;
-    for (const QString &name : {"a", "b", "c", "d"})
-        four.append(titled(name));
+    for (const char *name : {"a", "b", "c", "d"})
+        four.append(titled(QString::fromLatin1(name)));
     h.store.saveSessions(four);
     h.model.bootstrap();
     h.model.setCurrentIndex(2);

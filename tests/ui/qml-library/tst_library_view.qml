@@ -23,6 +23,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
+            z: 1
         }
     }
 

@@ -126,62 +126,6 @@ Item {
             verify(!findChild(rows[0], "readAloudButton").visible)
         }
 
-        // Messages several screens tall each, the newest last.
-        function tallMessages(count) {
-            const list = []
-            for (let i = 0; i < count; ++i)
-                list.push({ role: i % 2 ? "assistant" : "user",
-                            text: "第" + i + "条：" + "一段很长很长的话，换行也要好几次。".repeat(60) })
-            return list
-        }
-
-        // The last row's bottom is at the list's bottom edge.
-        function showsTheEnd(list) {
-            const rows = children(list.contentItem).filter(c => c.role !== undefined && c.visible)
-            const last = rows.find(r => r.index === list.count - 1)
-            return !!last && list.atYEnd
-                && Math.abs(last.y + last.height - (list.contentY + list.height - list.bottomMargin)) < 2
-        }
-
-        function test_opensAtTheLastMessage() {
-            const chat = makeChat(tallMessages(30))
-            const list = part(chat, "messageList")
-            tryVerify(() => showsTheEnd(list), 3000, "opens at the end")
-            // It stays there once the rows have settled.
-            wait(200)
-            verify(showsTheEnd(list), "still at the end")
-            // Hidden (another tab) and shown again, it is still at its end.
-            chat.visible = false
-            chat.visible = true
-            tryVerify(() => showsTheEnd(list), 3000, "at the end after showing again")
-        }
-
-        function test_streamedAnswerIsFollowedUnlessScrolledUp() {
-            const chat = makeChat(tallMessages(6))
-            const list = part(chat, "messageList")
-            tryVerify(() => showsTheEnd(list), 3000)
-            const piece = "越写越长的回答，一行接一行。".repeat(20)
-            backend.enqueueAnswer([piece, piece, piece, piece, piece, piece, piece, piece], 150)
-            type(chat, "接着写")
-            mouseClick(part(chat, "sendButton"))
-            const answerGrown = () => {
-                const rows = bubbles(chat)
-                const last = rows[rows.length - 1]
-                return !!last && last.index === 7 && last.text.length >= 2 * piece.length
-            }
-            tryVerify(answerGrown, 5000)
-            tryVerify(() => showsTheEnd(list), 2000, "follows the growing answer")
-
-            // Scrolled up, the view stays where the person put it.
-            mouseWheel(list, list.width / 2, list.height / 2, 0, 720)
-            tryVerify(() => !list.moving, 3000)
-            const kept = list.contentY
-            verify(!list.atYEnd)
-            tryCompare(chat.model, "isStreaming", false, 5000)
-            wait(100)
-            compare(list.contentY, kept)
-        }
-
         function test_stopKeepsPartialAnswer() {
             const chat = makeChat()
             backend.enqueueAnswer(["写到一半"], 0, true)

@@ -31,15 +31,8 @@ Rectangle {
             input = ""
     }
 
-    // On the desktop the field is ready to type into when the tab opens, and
-    // a conversation read to its end is at its end again.
+    // On the desktop the field is ready to type into when the tab opens.
     Component.onCompleted: field.textArea.forceActiveFocus()
-    // A tab shown again is enabled only after this.
-    onVisibleChanged: if (visible) Qt.callLater(showAgain)
-    function showAgain() {
-        field.textArea.forceActiveFocus()
-        messages.followEnd()
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -75,7 +68,6 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {
                 id: scrollBar
                 policy: ScrollBar.AsNeeded
-                onPressedChanged: if (!pressed) messages.keepsEnd = messages.atYEnd
                 contentItem: Rectangle {
                     implicitWidth: 4
                     radius: 2
@@ -153,19 +145,10 @@ Rectangle {
                 onTriggered: messages.scrollToLast()
             }
 
-            // A list read to its end stays at its end: when the window is
-            // resized, when rows learn their real height, and while an answer
-            // grows. Scrolling up (by wheel, drag or the bar) lets go of it.
+            // A list read to its end stays at its end when the window is resized.
             property bool keepsEnd: true
             onMovementEnded: keepsEnd = atYEnd
-            onHeightChanged: followEnd()
-            onContentHeightChanged: Qt.callLater(followEnd)
-            onOriginYChanged: Qt.callLater(followEnd)
-
-            function followEnd() {
-                if (keepsEnd && count > 0 && !moving && !scrollBar.pressed && !scrollAnimation.running)
-                    positionViewAtEnd()
-            }
+            onHeightChanged: if (keepsEnd && count > 0) positionViewAtEnd()
 
             property real scrollFrom: 0
             property bool animateScroll: false
@@ -207,8 +190,6 @@ Rectangle {
                 property: "contentY"
                 duration: 250
                 easing.type: Easing.InOutQuad
-                // Rows may have grown meanwhile.
-                onFinished: messages.followEnd()
             }
         }
 

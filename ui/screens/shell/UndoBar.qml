@@ -46,6 +46,8 @@ Rectangle {
             objectName: "undoButton"
             implicitWidth: undoLabel.implicitWidth + 20
             implicitHeight: undoLabel.implicitHeight + 12
+            // A click leaves the keyboard focus where it was (the list).
+            focusPolicy: Qt.TabFocus
             opacity: down ? 0.6 : 1
             Accessible.name: undoLabel.text
             background: Rectangle {
