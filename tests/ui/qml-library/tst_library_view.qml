@@ -189,6 +189,7 @@ Item {
 
         function search(view, text) {
             view.searchField.text = text
+            view.sessionList.forceLayout()
             return titles(view)
         }
 
