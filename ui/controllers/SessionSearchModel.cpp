@@ -157,13 +157,12 @@ void SessionSearchModel::showRows(const QList<int> &rows)
 void SessionSearchModel::sourceRowsInserted(int first, int last)
 {
     const int count = last - first + 1;
-    const auto from = std::lower_bound(m_rows.begin(), m_rows.end(), first);
-    for (auto it = from; it != m_rows.end(); ++it)
-        *it += count;
-    QList<int> rows = m_rows;
+    const int at = int(std::lower_bound(m_rows.cbegin(), m_rows.cend(), first) - m_rows.cbegin());
+    for (int shifted = at; shifted < m_rows.size(); ++shifted)
+        m_rows[shifted] += count;
     const QList<int> added = acceptedRows(first, last);
-    rows.insert(from - m_rows.begin(), added.size(), 0);
-    std::copy(added.cbegin(), added.cend(), rows.begin() + (from - m_rows.begin()));
+    QList<int> rows = m_rows.first(at);
+    rows << added << m_rows.sliced(at);
     showRows(rows);
 }
 

@@ -249,6 +249,7 @@ Item {
 
         function search(view, text) {
             view.searchField.text = text
+            view.sessionList.forceLayout()
             return titles(view)
         }
 

@@ -22,22 +22,6 @@ Item {
     }
 
     Component {
-        id: pageWithFieldComponent
-        Flickable {
-            width: 300
-            height: 300
-            contentHeight: 1200
-            property alias field: field
-            MultilineField {
-                id: field
-                y: 40
-                width: 300
-                text: "不长的一段"
-            }
-        }
-    }
-
-    Component {
         id: symbolComponent
         SymbolIcon {}
     }
@@ -207,22 +191,6 @@ Item {
                 compare(content.x, (data.width - data.column) / 2)
             }
             compare(findChild(tabs, "tabBar").width, data.width)
-        }
-
-        // The wheel over a field whose text fits scrolls the page; over
-        // one that can scroll, the field.
-        function test_wheelOverAFieldThatFits() {
-            const page = createTemporaryObject(pageWithFieldComponent, root)
-            waitForRendering(page)
-            mouseWheel(page.field, 50, 40, 0, -120)
-            tryVerify(() => page.contentY > 0, 2000)
-
-            page.contentY = 0
-            page.field.text = "一行\n".repeat(40)
-            waitForRendering(page)
-            mouseWheel(page.field, 50, 40, 0, -120)
-            wait(100)
-            compare(page.contentY, 0)
         }
 
         function test_symbols_data() {

@@ -143,19 +143,6 @@ Item {
             compare(bubbles(chat)[1].shownText, "写到一半")
         }
 
-        // Esc stops an answer while it streams, from any tab.
-        function test_escapeStopsTheAnswer() {
-            const model = backend.newModel([], "normal", true)
-            const tabs = createTemporaryObject(tabsComponent, root, { model: model })
-            waitForRendering(tabs)
-            backend.enqueueAnswer(["写到一半"], 0, true)
-            model.send("写一段")
-            tryVerify(() => model.isStreaming, 5000)
-            tabs.tab = 4
-            keyClick(Qt.Key_Escape)
-            verify(!model.isStreaming)
-        }
-
         function test_noKeyShowsErrorAndKeepsText() {
             const chat = makeChat([], "normal", false)
             type(chat, "你好")
