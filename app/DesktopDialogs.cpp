@@ -11,8 +11,8 @@ namespace {
 // The desktops for which Qt picks its GTK platform theme on its own.
 bool isGtkDesktop(const QByteArray &desktops)
 {
-    static const QByteArrayList gtkDesktops{"GNOME", "X-CINNAMON", "UNITY", "MATE", "XFCE", "LXDE", "BUDGIE",
-                                             "PANTHEON"};
+    static const QByteArrayList gtkDesktops{"GNOME", "X-CINNAMON", "UNITY",  "MATE",
+                                            "XFCE",  "LXDE",       "BUDGIE", "PANTHEON"};
     for (const QByteArray &name : desktops.toUpper().split(':')) {
         if (gtkDesktops.contains(name))
             return true;

@@ -17,10 +17,13 @@ void quitWhenMainViewShown(QQuickWindow &window, int timeoutMs)
         if (QObject *root = window.findChild<QObject *>(QStringLiteral("appRoot")))
             *frameHoldsMainView = root->property("bootstrapped").toBool();
     });
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [frameHoldsMainView] {
-        if (*frameHoldsMainView)
-            QCoreApplication::exit(0);
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [frameHoldsMainView] {
+            if (*frameHoldsMainView)
+                QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
     QTimer::singleShot(timeoutMs, &window, [] { QCoreApplication::exit(1); });
 }
 

@@ -43,8 +43,9 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     korva::ui::addKorvaImportPath(engine);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
     QObject::connect(&instance, &korva::platform::SingleInstance::activationRequested, &engine, [&engine] {
         for (QObject *root : engine.rootObjects()) {
             if (auto *window = qobject_cast<QQuickWindow *>(root)) {
@@ -58,8 +59,8 @@ int main(int argc, char *argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Korva/Main.qml")));
     if (options.isSet(quitWhenReady)) {
         auto *window = engine.rootObjects().isEmpty()
-                           ? nullptr
-                           : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+            ? nullptr
+            : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         if (!window)
             return 1;
         korva::app::quitWhenMainViewShown(*window, 30000);

@@ -129,14 +129,14 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto small = perPieceMicroseconds.find(1);
     const auto large = perPieceMicroseconds.find(1000);
-    const bool measured = small != perPieceMicroseconds.end() && large != perPieceMicroseconds.end()
-        && small->second > 0;
+    const bool measured
+        = small != perPieceMicroseconds.end() && large != perPieceMicroseconds.end() && small->second > 0;
     bench::reportFigure("app model: 10,000-piece answer, per piece, 1 conversation",
-                       measured ? small->second : NAN, "us");
+                        measured ? small->second : NAN, "us");
     bench::reportFigure("app model: 10,000-piece answer, per piece, 1,000 conversations",
-                       measured ? large->second : NAN, "us");
+                        measured ? large->second : NAN, "us");
     bench::reportFigure("app model: per piece, 1,000 conversations / 1",
-                       measured ? large->second / small->second : NAN, "x", 1.3);
+                        measured ? large->second / small->second : NAN, "x", 1.3);
     benchmark::Shutdown();
     return 0;
 }

@@ -85,7 +85,8 @@ struct Home
     explicit Home(const QList<Session> &sessions)
     {
         QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (!sessions.isEmpty()) {
             Store store(std::make_shared<platform::InMemoryKeychain>(),
                         QDir(data).filePath(QStringLiteral("Korva")));
@@ -167,8 +168,7 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
     ::close(pipeEnds[0]);
     int status = 0;
     rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
     run.wallMs = double(monotonicNs() - start) / 1e6;
     run.succeeded = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
@@ -220,8 +220,8 @@ void measureLibrary(const Home &home, Series &series)
         series.libraryMs.push_back(run.values.value(QStringLiteral("library_ms")));
         series.libraryPeakMb.push_back(run.peakMegabytes);
         std::printf("library child: main view after %.0f ms, list after %.1f ms, peak %.1f MB\n",
-                    run.values.value(QStringLiteral("ready_ms")), run.values.value(QStringLiteral("library_ms")),
-                    run.peakMegabytes);
+                    run.values.value(QStringLiteral("ready_ms")),
+                    run.values.value(QStringLiteral("library_ms")), run.peakMegabytes);
     }
 }
 
@@ -267,7 +267,7 @@ int runParent()
             std::printf("5,000 messages: first frame %.1f ms, scroll of %.0f frames (%s), longest %.1f ms\n",
                         currentMs.back(), chat.values.value(QStringLiteral("scroll_frames")),
                         chat.values.value(QStringLiteral("scroll_reached_end")) > 0 ? "to the end"
-                                                                                   : "stopped after 60 s",
+                                                                                    : "stopped after 60 s",
                         longestFrameMs.back());
             std::fflush(stdout);
         }
@@ -279,18 +279,21 @@ int runParent()
     bench::reportFigure("start: first frame of the main view, 1,000 conversations", largeStart, "ms");
     bench::reportFigure("start: 1,000 conversations / empty", largeStart / emptyStart, "x", 1.5);
     bench::reportFigure("memory: peak after start, empty", median(emptySeries.startPeakMb), "MB");
-    bench::reportFigure("memory: peak after start, 1,000 conversations", median(largeSeries.startPeakMb), "MB",
-                       200.0);
-    bench::reportFigure("memory: peak after opening the library, empty", median(emptySeries.libraryPeakMb), "MB");
+    bench::reportFigure("memory: peak after start, 1,000 conversations", median(largeSeries.startPeakMb),
+                        "MB", 200.0);
+    bench::reportFigure("memory: peak after opening the library, empty", median(emptySeries.libraryPeakMb),
+                        "MB");
     bench::reportFigure("memory: peak after opening the library, 1,000 conversations",
-                       median(largeSeries.libraryPeakMb), "MB", 200.0);
-    bench::reportFigure("library tab: switch to the list's first frame, empty", median(emptySeries.libraryMs), "ms");
+                        median(largeSeries.libraryPeakMb), "MB", 200.0);
+    bench::reportFigure("library tab: switch to the list's first frame, empty", median(emptySeries.libraryMs),
+                        "ms");
     bench::reportFigure("library tab: switch to the list's first frame, 1,000 conversations",
-                       median(largeSeries.libraryMs), "ms", 100.0);
+                        median(largeSeries.libraryMs), "ms", 100.0);
     bench::reportFigure("chat: 5,000 messages made current to first frame", median(currentMs), "ms", 200.0);
-    bench::reportFigure("chat: 5,000 messages scrolled to the end, longest frame",
-                       longestFrameMs.empty() ? NAN : *std::max_element(longestFrameMs.begin(), longestFrameMs.end()),
-                       "ms", 50.0);
+    bench::reportFigure(
+        "chat: 5,000 messages scrolled to the end, longest frame",
+        longestFrameMs.empty() ? NAN : *std::max_element(longestFrameMs.begin(), longestFrameMs.end()), "ms",
+        50.0);
     return 0;
 }
 
@@ -304,16 +307,20 @@ qint64 frameWhen(QQuickWindow &window, const std::function<bool()> &ready, int t
     bool armed = false;
     std::atomic<qint64> swapped{-1};
     QEventLoop loop;
-    const QMetaObject::Connection animating = QObject::connect(&window, &QQuickWindow::afterAnimating, &loop, [&] {
-        if (!armed)
-            armed = ready();
-    });
-    const QMetaObject::Connection swap = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
-        if (armed && swapped.load() < 0) {
-            swapped = monotonicNs();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        }
-    }, Qt::DirectConnection);
+    const QMetaObject::Connection animating
+        = QObject::connect(&window, &QQuickWindow::afterAnimating, &loop, [&] {
+              if (!armed)
+                  armed = ready();
+          });
+    const QMetaObject::Connection swap = QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&] {
+            if (armed && swapped.load() < 0) {
+                swapped = monotonicNs();
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            }
+        },
+        Qt::DirectConnection);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     window.requestUpdate();
     loop.exec();
@@ -351,7 +358,8 @@ int libraryScenario(QQuickWindow &window, QObject &appRoot)
         const qint64 shown = frameWhen(window, [&] {
             auto *list = named<QQuickItem>(tabs, "sessionList");
             return list && list->property("count").toInt() == sessions
-                && (sessions == 0 || !list->property("contentItem").value<QQuickItem *>()->childItems().isEmpty());
+                && (sessions == 0
+                    || !list->property("contentItem").value<QQuickItem *>()->childItems().isEmpty());
         });
         if (shown < 0)
             return 4;
@@ -377,7 +385,8 @@ int longConversationScenario(QQuickWindow &window, QObject &appRoot)
     QTest::qWait(300);
     const qint64 start = monotonicNs();
     model->setProperty("currentIndex", 1);
-    const qint64 shown = frameWhen(window, [&] { return list->property("count").toInt() == kLongConversation; });
+    const qint64 shown
+        = frameWhen(window, [&] { return list->property("count").toInt() == kLongConversation; });
     if (shown < 0)
         return 4;
     print("current_ms", double(shown - start) / 1e6);
@@ -411,10 +420,13 @@ int longConversationScenario(QQuickWindow &window, QObject &appRoot)
         }
         list->setProperty("contentY", list->property("contentY").toDouble() + 2 * list->height());
     };
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &loop, [&] {
-        frames.push_back(monotonicNs());
-        step();
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &loop,
+        [&] {
+            frames.push_back(monotonicNs());
+            step();
+        },
+        Qt::QueuedConnection);
     // A scroll that has not reached the end by then has already shown
     // what its frames cost.
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);

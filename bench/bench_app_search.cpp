@@ -54,7 +54,8 @@ int main(int argc, char **argv)
     QNetworkAccessManager network;
     test::AppModelWorld world(dir.path(), &network);
     world.store.saveSessions(test::generatedHistory(1000));
-    const double megabytes = double(QFileInfo(dir.filePath(Store::sessionsFileName())).size()) / (1024.0 * 1024.0);
+    const double megabytes
+        = double(QFileInfo(dir.filePath(Store::sessionsFileName())).size()) / (1024.0 * 1024.0);
     world.model.bootstrap();
     SessionSearchModel search;
     search.setAppModel(&world.model);

@@ -77,8 +77,8 @@ int measure(int argc, char **argv)
     ui::configureApplication();
     benchmark::Initialize(&argc, argv);
     const int seconds = qEnvironmentVariableIntValue("KORVA_FLOOD_SECONDS") > 0
-                            ? qEnvironmentVariableIntValue("KORVA_FLOOD_SECONDS")
-                            : 60;
+        ? qEnvironmentVariableIntValue("KORVA_FLOOD_SECONDS")
+        : 60;
     const bench::ForkedService service;
     if (service.baseUrl().isEmpty()) {
         std::printf("the service did not start\n");
@@ -110,13 +110,16 @@ int measure(int argc, char **argv)
     qint64 lastSwap = -1;
     qint64 longest = 0;
     qint64 frames = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (lastSwap >= 0 && model.isStreaming())
-            longest = std::max(longest, now - lastSwap);
-        lastSwap = now;
-        ++frames;
-    }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            const qint64 now = clock.nsecsElapsed();
+            if (lastSwap >= 0 && model.isStreaming())
+                longest = std::max(longest, now - lastSwap);
+            lastSwap = now;
+            ++frames;
+        },
+        Qt::DirectConnection);
     // A frame gap counts only between two frames of one answer.
     QObject::connect(&model, &AppModel::isStreamingChanged, window, [&] { lastSwap = -1; });
 
@@ -144,10 +147,10 @@ int measure(int argc, char **argv)
     std::printf("%d answers, %lld characters, %lld frames in %.1f s\n", answers,
                 static_cast<long long>(characters), static_cast<long long>(frames), elapsedSeconds);
     const QString duration = QString::number(seconds) + QStringLiteral(" s");
-    bench::reportFigure(qPrintable(QStringLiteral("chat flood: peak memory, ") + duration), peakMegabytes(), "MB",
-                       250.0);
+    bench::reportFigure(qPrintable(QStringLiteral("chat flood: peak memory, ") + duration), peakMegabytes(),
+                        "MB", 250.0);
     bench::reportFigure(qPrintable(QStringLiteral("chat flood: longest frame gap, ") + duration),
-                       frames > 1 ? double(longest) / 1e6 : NAN, "ms", 50.0);
+                        frames > 1 ? double(longest) / 1e6 : NAN, "ms", 50.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -40,9 +40,9 @@ constexpr int kPieces = 4000;
 // and then so the bubble wraps like prose.
 QByteArray streamBody()
 {
-    static const QStringList words = {QStringLiteral("秋天的"), QStringLiteral("梧桐叶"),
-                                      QStringLiteral("落下来"), QStringLiteral("，风很"),
-                                      QStringLiteral("轻。\n")};
+    static const QStringList words
+        = {QStringLiteral("秋天的"), QStringLiteral("梧桐叶"), QStringLiteral("落下来"),
+           QStringLiteral("，风很"), QStringLiteral("轻。\n")};
     QByteArray events;
     for (int i = 0; i < kPieces; ++i)
         events += FakeReply::contentEvent(words[i % words.size()]);
@@ -127,12 +127,15 @@ void streamIntoChatScreen(benchmark::State &state)
     QElapsedTimer frames;
     qint64 lastSwap = -1;
     qint64 longest = 0;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        const qint64 now = frames.nsecsElapsed();
-        if (lastSwap >= 0 && setup.model.isStreaming())
-            longest = std::max(longest, now - lastSwap);
-        lastSwap = now;
-    }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            const qint64 now = frames.nsecsElapsed();
+            if (lastSwap >= 0 && setup.model.isStreaming())
+                longest = std::max(longest, now - lastSwap);
+            lastSwap = now;
+        },
+        Qt::DirectConnection);
     frames.start();
     if (streamAnswers(state, setup))
         state.counters["longest frame ms"] = double(longest) / 1e6;
@@ -182,13 +185,13 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool measured = modelMedianMs > 0 && screenMedianMs > 0;
     bench::reportFigure("chat screen: 4,000-piece answer, into the app model", measured ? modelMedianMs : NAN,
-                       "ms");
+                        "ms");
     bench::reportFigure("chat screen: 4,000-piece answer, into the screen", measured ? screenMedianMs : NAN,
-                       "ms");
+                        "ms");
     bench::reportFigure("chat screen: 4,000-piece answer, screen / app model",
-                       measured ? screenMedianMs / modelMedianMs : NAN, "x", 3.0);
+                        measured ? screenMedianMs / modelMedianMs : NAN, "x", 3.0);
     bench::reportFigure("chat screen: longest frame while streaming", measured ? longestFrameMs : NAN, "ms",
-                       50.0);
+                        50.0);
     benchmark::Shutdown();
     return 0;
 }

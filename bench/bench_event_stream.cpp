@@ -63,9 +63,8 @@ void BM_StreamPieces(benchmark::State &state)
     AppSettings settings = AppSettings::makeDefault();
     settings.provider.baseURL = server.baseUrl();
     const ApiClient client(settings, QStringLiteral("sk-bench"), sharedNetworkAccess());
-    const QList<Message> question{
-        Message(QUuid::createUuid(), Role::user, QStringLiteral("写一段话"),
-                QDateTime::currentDateTimeUtc(), std::nullopt, {})};
+    const QList<Message> question{Message(QUuid::createUuid(), Role::user, QStringLiteral("写一段话"),
+                                          QDateTime::currentDateTimeUtc(), std::nullopt, {})};
     const FakeReply reply = streamOfPieces(count);
 
     qint64 wallNs = 0;
@@ -77,8 +76,8 @@ void BM_StreamPieces(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         const qint64 cpuStart = processCpuNs();
-        std::unique_ptr<ChatCall> call(client.stream(
-            question, WritingMode::normal, [&received](const QString &) { ++received; }));
+        std::unique_ptr<ChatCall> call(
+            client.stream(question, WritingMode::normal, [&received](const QString &) { ++received; }));
         QEventLoop loop;
         QObject::connect(call.get(), &ApiCall::finished, &loop, &QEventLoop::quit);
         loop.exec();
@@ -90,11 +89,10 @@ void BM_StreamPieces(benchmark::State &state)
             break;
         }
     }
-    state.counters["pieces/s"] =
-        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pieces/s"]
+        = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["s/piece"] = benchmark::Counter(
-        double(count),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (runs > 0) {
         const double pieces = double(runs) * double(count);
         const Cost cost{double(wallNs) / pieces, double(cpuNs) / pieces};
@@ -102,8 +100,8 @@ void BM_StreamPieces(benchmark::State &state)
         if (known == costPerPiece.end())
             costPerPiece[count] = cost;
         else
-            known->second = {std::min(known->second.wallNs, cost.wallNs),
-                             std::min(known->second.cpuNs, cost.cpuNs)};
+            known->second
+                = {std::min(known->second.wallNs, cost.wallNs), std::min(known->second.cpuNs, cost.cpuNs)};
     }
 }
 
@@ -131,9 +129,9 @@ int main(int argc, char **argv)
     const Cost longStream = measured ? costPerPiece[10000] : Cost{NAN, NAN};
     bench::reportFigure("event stream: per piece, 1,000 pieces, CPU", shortStream.cpuNs, "ns");
     bench::reportFigure("event stream: per piece, 10,000 pieces, CPU", longStream.cpuNs, "ns");
-    bench::reportFigure("event stream: per piece, 10,000 / 1,000, CPU", longStream.cpuNs / shortStream.cpuNs, "x",
-                       1.3);
-    bench::reportFigure("event stream: per piece, 10,000 / 1,000, wall", longStream.wallNs / shortStream.wallNs,
-                       "x");
+    bench::reportFigure("event stream: per piece, 10,000 / 1,000, CPU", longStream.cpuNs / shortStream.cpuNs,
+                        "x", 1.3);
+    bench::reportFigure("event stream: per piece, 10,000 / 1,000, wall",
+                        longStream.wallNs / shortStream.wallNs, "x");
     return 0;
 }

@@ -38,16 +38,14 @@ QByteArray exportOf(int conversations, int messagesEach, int textLength)
 {
     QByteArray json = "[\n";
     for (int s = 0; s < conversations; ++s) {
-        json += "{\"session_id\":" + QByteArray::number(100000 + s)
-                + ",\"title\":\"第 " + QByteArray::number(s) + " 章的讨论\",\"mode\":\""
-                + (s % 3 ? "novel" : "tavern") + "\",\"created_at\":"
-                + QByteArray::number(1714000000 + s * 60) + ",\"messages\":[";
+        json += "{\"session_id\":" + QByteArray::number(100000 + s) + ",\"title\":\"第 "
+            + QByteArray::number(s) + " 章的讨论\",\"mode\":\"" + (s % 3 ? "novel" : "tavern")
+            + "\",\"created_at\":" + QByteArray::number(1714000000 + s * 60) + ",\"messages\":[";
         for (int m = 0; m < messagesEach; ++m) {
             json += (m ? ",{" : "{");
-            json += QByteArray("\"role\":\"") + (m % 2 ? "assistant" : "user")
-                    + "\",\"content\":\"" + test::mixedChatText(s * messagesEach + m, textLength)
-                    + "\",\"created_at\":" + QByteArray::number(1714000000000 + s * 60000 + m * 1000)
-                    + "}";
+            json += QByteArray("\"role\":\"") + (m % 2 ? "assistant" : "user") + "\",\"content\":\""
+                + test::mixedChatText(s * messagesEach + m, textLength)
+                + "\",\"created_at\":" + QByteArray::number(1714000000000 + s * 60000 + m * 1000) + "}";
         }
         json += s + 1 < conversations ? "]},\n" : "]}\n";
     }
@@ -172,8 +170,8 @@ void BM_ParseBytesBySessions(benchmark::State &state, std::string series,
         const ImportResult result = SessionImporter::parse(bytes, {}, QStringLiteral("e.json"));
         benchmark::DoNotOptimize(&result);
     }
-    parseBySessionsMs[series][int(state.range(0))] =
-        double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
+    parseBySessionsMs[series][int(state.range(0))]
+        = double(clock.nsecsElapsed()) / 1e6 / double(state.iterations());
     state.SetComplexityN(state.range(0));
 }
 
@@ -195,7 +193,7 @@ void reportRatio(const char *name, FileOf fileOf, double atMost)
                     fileOf().bytes().size() / 1048576.0, median(rawMs[fileOf]), median(parseMs[fileOf]));
     }
     bench::reportFigure(std::string("import: parse of a 40 MB ") + name + " / raw read",
-                       measured ? median(parseMs[fileOf]) / median(rawMs[fileOf]) : NAN, "x", atMost);
+                        measured ? median(parseMs[fileOf]) / median(rawMs[fileOf]) : NAN, "x", atMost);
 }
 
 // Linear in the conversations: the cost of one stays put as they grow.

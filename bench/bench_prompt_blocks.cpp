@@ -61,7 +61,8 @@ QString scene(int entryCount)
 {
     QStringList lines;
     for (int line = 0; line < kSceneLines; ++line) {
-        QString text = QStringLiteral("他沿着胡同走了很久，听见远处有人吆喝，the night was cold %1。").arg(line);
+        QString text
+            = QStringLiteral("他沿着胡同走了很久，听见远处有人吆喝，the night was cold %1。").arg(line);
         const int hit = (line * 10) % entryCount;
         if (line >= kSceneLines - kScanDepth)
             text += QStringLiteral(" 在place%1附近").arg(hit);
@@ -81,8 +82,7 @@ void BM_WorldbookPrompt(benchmark::State &state)
 {
     const int count = int(state.range(0));
     QTemporaryDir dir;
-    writeFile(QDir(dir.path()).filePath(QStringLiteral("worldbook.json")),
-              recordsToJson(entries(count)));
+    writeFile(QDir(dir.path()).filePath(QStringLiteral("worldbook.json")), recordsToJson(entries(count)));
     const WorldbookStore store(dir.path());
     if (store.entries().size() != count)
         std::abort();
@@ -100,17 +100,21 @@ void BM_WorldbookPrompt(benchmark::State &state)
     state.counters["blockChars"] = double(length);
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_WorldbookPrompt)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
-    ->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_WorldbookPrompt)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 void BM_MemorySystemPrompt(benchmark::State &state)
 {
     QList<MemoryItem> items;
     for (int i = 0; i < 200; ++i) {
         items.append(MemoryItem{QUuid::createUuid(), QStringLiteral("人物%1").arg(i),
-                                QStringLiteral("沉默寡言，遇事先看窗外。"), i % 3 != 0,
-                                MemoryKind::character, QStringLiteral("manual"),
-                                kStart.addSecs(200 - i), kStart});
+                                QStringLiteral("沉默寡言，遇事先看窗外。"), i % 3 != 0, MemoryKind::character,
+                                QStringLiteral("manual"), kStart.addSecs(200 - i), kStart});
     }
     QTemporaryDir dir;
     writeFile(QDir(dir.path()).filePath(QStringLiteral("memory.json")), recordsToJson(items));
@@ -124,13 +128,12 @@ BENCHMARK(BM_MemorySystemPrompt)->Unit(benchmark::kMicrosecond);
 
 void BM_PersonaRender(benchmark::State &state)
 {
-    PersonaCard card{QUuid::createUuid(), QStringLiteral("老周"), {}, {}, {}, {}, {}, {}, {},
-                     kStart, kStart};
+    PersonaCard card{QUuid::createUuid(), QStringLiteral("老周"), {}, {}, {}, {}, {}, {}, {}, kStart, kStart};
     for (PersonaSection section : allCases<PersonaSection>())
         card.setText(QStringLiteral("{{char}}对{{user}}说：").repeated(20), section);
     for (auto _ : state) {
-        const QString text = card.render(defaultPersonaSections(), QStringLiteral("老周"),
-                                         QStringLiteral("小林"));
+        const QString text
+            = card.render(defaultPersonaSections(), QStringLiteral("老周"), QStringLiteral("小林"));
         benchmark::DoNotOptimize(text.constData());
     }
 }
@@ -149,8 +152,9 @@ int main(int argc, char **argv)
     };
     const auto thousand = worldbookMicroseconds.find(1000);
     bench::reportFigure("worldbook: prompt over 1,000 entries x 5 keys",
-                       thousand == worldbookMicroseconds.end() ? NAN : thousand->second / 1000.0, "ms");
+                        thousand == worldbookMicroseconds.end() ? NAN : thousand->second / 1000.0, "ms");
     // Linear in the entries: the cost of one entry stays put as the book grows.
-    bench::reportFigure("worldbook: per entry, 2,000 entries / 250", perEntry(2000) / perEntry(250), "x", 1.3);
+    bench::reportFigure("worldbook: per entry, 2,000 entries / 250", perEntry(2000) / perEntry(250), "x",
+                        1.3);
     return 0;
 }

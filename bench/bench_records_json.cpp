@@ -130,9 +130,13 @@ double fastest(const std::vector<double> &runs)
     return *std::min_element(runs.begin(), runs.end());
 }
 
-#define KORVA_BENCHMARK(name) \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15) \
-        ->ComputeStatistics("min", fastest)->ReportAggregatesOnly(true)
+#define KORVA_BENCHMARK(name)                                                                                \
+    BENCHMARK(name)                                                                                          \
+        ->Unit(benchmark::kMillisecond)                                                                      \
+        ->Iterations(1)                                                                                      \
+        ->Repetitions(15)                                                                                    \
+        ->ComputeStatistics("min", fastest)                                                                  \
+        ->ReportAggregatesOnly(true)
 
 KORVA_BENCHMARK(rawRead);
 KORVA_BENCHMARK(parseOnly);
@@ -153,7 +157,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                bench::reportFigure("history steps: " + run.run_name.function_name, run.GetAdjustedRealTime(), "ms");
+                bench::reportFigure("history steps: " + run.run_name.function_name, run.GetAdjustedRealTime(),
+                                    "ms");
         }
     }
 };

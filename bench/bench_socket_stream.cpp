@@ -127,8 +127,7 @@ Reading readWithCurl(const QString &baseUrl)
         return reading;
     int status = 0;
     rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
     reading.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
     reading.cpuSeconds = cpuSeconds(usage);
     reading.complete = WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -15,16 +15,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <algorithm>
-#include <chrono>
 #include <functional>
 #include <map>
-#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace korva;
 
@@ -61,7 +61,8 @@ void readRaw()
 {
     const QByteArray path = QFile::encodeName(setup().sessionsPath);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info
+    { };
     ::fstat(fd, &info);
     QByteArray buffer(info.st_size, Qt::Uninitialized);
     qint64 done = 0;
@@ -147,12 +148,11 @@ void loadSessions(benchmark::State &state)
 
 void saveSessions(benchmark::State &state)
 {
-    compare(state, "store: saveSessions of 30 MB / raw write", writeRaw,
-            [] {
-                // The whole save, encoding and writing on the store's saver.
-                setup().store.saveSessions(setup().sessions);
-                setup().store.waitForSaves();
-            });
+    compare(state, "store: saveSessions of 30 MB / raw write", writeRaw, [] {
+        // The whole save, encoding and writing on the store's saver.
+        setup().store.saveSessions(setup().sessions);
+        setup().store.waitForSaves();
+    });
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // 50,000 records so the complexity fit shows one walk over the records.
 #include "BenchFigure.h"
 
-#include "records/Message.h"
 #include "lists/RecordJson.h"
+#include "records/Message.h"
 #include "usage/UsageStore.h"
 
 #include <QDir>
@@ -36,10 +36,9 @@ QList<UsageRecord> records(int count)
     const qint64 span = 60LL * 24 * 3600;
     for (int i = 0; i < count; ++i) {
         const QDateTime at = kNow.addSecs(-span + span * i / count);
-        list.append(UsageRecord(QUuid::createUuid(),
-                                i % 4 ? std::optional<QUuid>(QUuid::createUuid()) : std::nullopt,
-                                QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek"),
-                                1000 + i % 700, 300 + i % 500, at));
+        list.append(UsageRecord(
+            QUuid::createUuid(), i % 4 ? std::optional<QUuid>(QUuid::createUuid()) : std::nullopt,
+            QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek"), 1000 + i % 700, 300 + i % 500, at));
     }
     return list;
 }
@@ -78,16 +77,20 @@ void BM_UsageSummary7Days(benchmark::State &state)
     state.counters["windowRequests"] = double(requests);
     state.SetComplexityN(count);
 }
-BENCHMARK(BM_UsageSummary7Days)->Arg(25000)->Arg(50000)->Arg(100000)
-    ->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_UsageSummary7Days)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
 
 void BM_UsageRecordAndSave(benchmark::State &state)
 {
     const int count = int(state.range(0));
     Fixture fixture(count);
     const QList<Message> history{
-        Message(QUuid::createUuid(), Role::user, QStringLiteral("帮我把这段收紧一点。").repeated(20),
-                kNow, std::nullopt, {}),
+        Message(QUuid::createUuid(), Role::user, QStringLiteral("帮我把这段收紧一点。").repeated(20), kNow,
+                std::nullopt, {}),
     };
     const QString reply = QStringLiteral("好的，改后如下：").repeated(40);
     int step = 0;
@@ -120,14 +123,14 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    bench::reportFigure("usage: summary(7 days) of 100,000 records", figureOf(summaryMicroseconds, 100000) / 1e3,
-                       "ms");
+    bench::reportFigure("usage: summary(7 days) of 100,000 records",
+                        figureOf(summaryMicroseconds, 100000) / 1e3, "ms");
     // One walk over the records: the cost of a record stays put as they grow.
     bench::reportFigure("usage: summary per record, 100,000 records / 25,000",
-                       (figureOf(summaryMicroseconds, 100000) / 100000)
-                           / (figureOf(summaryMicroseconds, 25000) / 25000),
-                       "x", 1.3);
-    bench::reportFigure("usage: record() into 100,000 records, with save", figureOf(recordMilliseconds, 100000),
-                       "ms");
+                        (figureOf(summaryMicroseconds, 100000) / 100000)
+                            / (figureOf(summaryMicroseconds, 25000) / 25000),
+                        "x", 1.3);
+    bench::reportFigure("usage: record() into 100,000 records, with save",
+                        figureOf(recordMilliseconds, 100000), "ms");
     return 0;
 }

@@ -13,7 +13,6 @@
 
 #include <cstdint>
 
-
 namespace {
 
 struct Read
@@ -74,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<int> chunkSizes;
     for (size_t i = 0; i < sizeCount; ++i)
         chunkSizes.append(1 + data[1 + i] % 16);
-    const QByteArray stream(reinterpret_cast<const char *>(data + 1 + sizeCount), qsizetype(size - 1 - sizeCount));
+    const QByteArray stream(reinterpret_cast<const char *>(data + 1 + sizeCount),
+                            qsizetype(size - 1 - sizeCount));
 
     const Read whole = readInChunks(stream, {});
     const Read byByte = readInChunks(stream, {1});

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString raw = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     // The fallback extension is ours (by the kind of file), never the user's.
-    static const QStringList fallbacks = {QStringLiteral("jpg"), QStringLiteral("png"),
-                                          QStringLiteral("bin"), QString()};
+    static const QStringList fallbacks
+        = {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bin"), QString()};
     const QString fallback = fallbacks.at(size % fallbacks.size());
     const QString name = raw;
 

@@ -24,15 +24,15 @@ QStringList entryLines(const QList<WorldbookEntry> &entries)
     for (const WorldbookEntry &entry : entries) {
         FUZZ_CHECK(!entry.isBlank() && !entry.id.isNull() && entry.order >= 0);
         lines << entry.keys.join(QChar(0x1f)) + QChar(0x1e) + entry.content + QChar(0x1e)
-                     + QString::number(entry.enabled) + QChar(0x1e) + QString::number(entry.order);
+                + QString::number(entry.enabled) + QChar(0x1e) + QString::number(entry.order);
     }
     return lines;
 }
 
 QStringList cardLines(const PersonaCard &card)
 {
-    return {card.name, card.selfIntro, card.personality, card.scene, card.greeting,
-            card.examples, card.speechHabits, card.neverSay};
+    return {card.name,     card.selfIntro, card.personality,  card.scene,
+            card.greeting, card.examples,  card.speechHabits, card.neverSay};
 }
 
 void checkLorebook(const LorebookImport &book)

@@ -3,8 +3,8 @@
 // Input: a worldbook file, a 0 byte, the scene text.
 #include "FuzzCheck.h"
 
-#include "platform/Graphemes.h"
 #include "lists/RecordJson.h"
+#include "platform/Graphemes.h"
 #include "prompts/WorldbookEntry.h"
 #include "prompts/WorldbookPrompt.h"
 

@@ -24,8 +24,7 @@ struct AppModelWorld
     AppModelWorld(const QString &appFolder, QNetworkAccessManager *network)
         : folder(appFolder)
         , model(AppModelServices{&store, &providers, &usage, network})
-    {
-    }
+    { }
 
     QString folder;
     std::shared_ptr<platform::InMemoryKeychain> keychain = std::make_shared<platform::InMemoryKeychain>();

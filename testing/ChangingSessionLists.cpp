@@ -22,7 +22,10 @@ QUuid uuidFrom(QRandomGenerator &random)
 QString textFrom(QRandomGenerator &random, int length)
 {
     // Whole code points, so that an emoji is never split in two.
-    static const QList<uint> alphabet = QStringLiteral("的一是了我不人在他有这个上们来到时大地为子中你说生国年着就那和要她出也得里后自以会家可下而过天去能对小多然于心学么之都好看起发当没成只如事把还用第样道想作种开美总从无情己面最女但现前些所同日手又行意动🙂\"\\\n\tabcXYZ0123").toUcs4();
+    static const QList<uint> alphabet
+        = QStringLiteral(
+              "的一是了我不人在他有这个上们来到时大地为子中你说生国年着就那和要她出也得里后自以会家可下而过天去能对小多然于心学么之都好看起发当没成只如事把还用第样道想作种开美总从无情己面最女但现前些所同日手又行意动🙂\"\\\n\tabcXYZ0123")
+              .toUcs4();
     QString text;
     text.reserve(length);
     for (int i = 0; i < length; ++i) {
@@ -49,22 +52,21 @@ QList<Session> changingSessionList(quint64 n)
         QList<Message> messages;
         const int messageCount = random.bounded(6);
         for (int m = 0; m < messageCount; ++m) {
-            messages.append(Message(uuidFrom(random), m % 2 == 0 ? Role::user : Role::assistant,
-                                    // Never empty: a load drops an empty trailing answer.
-                                    textFrom(random, 1 + random.bounded(399)), instantFrom(random),
-                                    random.bounded(3) == 0 ? std::optional<QString>(textFrom(random, 30))
-                                                           : std::nullopt,
-                                    {}));
+            messages.append(Message(
+                uuidFrom(random), m % 2 == 0 ? Role::user : Role::assistant,
+                // Never empty: a load drops an empty trailing answer.
+                textFrom(random, 1 + random.bounded(399)), instantFrom(random),
+                random.bounded(3) == 0 ? std::optional<QString>(textFrom(random, 30)) : std::nullopt, {}));
         }
         const QDateTime created = instantFrom(random);
-        sessions.append(Session(uuidFrom(random), QString(), messages,
-                                WritingMode(random.bounded(4)), created, created));
+        sessions.append(
+            Session(uuidFrom(random), QString(), messages, WritingMode(random.bounded(4)), created, created));
     }
     // The number rides in the first title, so even the shortest list holds
     // one conversation.
     if (sessions.isEmpty())
-        sessions.append(Session(uuidFrom(random), QString(), {}, WritingMode::normal,
-                                instantFrom(random), instantFrom(random)));
+        sessions.append(Session(uuidFrom(random), QString(), {}, WritingMode::normal, instantFrom(random),
+                                instantFrom(random)));
     sessions.first().title = QStringLiteral("第 %1 份").arg(n);
     for (qsizetype i = 1; i < sessions.size(); ++i)
         sessions[i].title = textFrom(random, 1 + random.bounded(18));

@@ -11,17 +11,28 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 418: return "I'm a teapot";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 418:
+        return "I'm a teapot";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -113,7 +124,7 @@ private:
     void writeHead()
     {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(m_reply.status()) + ' '
-                          + reasonPhrase(m_reply.status()) + "\r\n";
+            + reasonPhrase(m_reply.status()) + "\r\n";
         for (const auto &[name, value] : m_reply.headers())
             head += name + ": " + value + "\r\n";
         switch (m_reply.bodyFraming()) {

@@ -17,8 +17,7 @@ QByteArray deltaEvent(const char *key, const QString &value, const QByteArray &l
 {
     const QJsonObject delta{{QLatin1String(key), value}};
     const QJsonObject choice{{"index", 0}, {"delta", delta}};
-    const QJsonObject event{{"object", "chat.completion.chunk"},
-                            {"choices", QJsonArray{choice}}};
+    const QJsonObject event{{"object", "chat.completion.chunk"}, {"choices", QJsonArray{choice}}};
     return FakeReply::dataLine(compact(event), lineEnd) + lineEnd;
 }
 
@@ -26,8 +25,7 @@ QByteArray deltaEvent(const char *key, const QString &value, const QByteArray &l
 
 FakeReply::FakeReply(int status)
     : m_status(status)
-{
-}
+{ }
 
 FakeReply &FakeReply::header(const QByteArray &name, const QByteArray &value)
 {

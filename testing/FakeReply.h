@@ -17,16 +17,16 @@ class FakeReply
 public:
     // How the end of the body is told to the client.
     enum class Framing {
-        Length,     // Content-Length of all pieces together
-        Chunked,    // Transfer-Encoding: chunked, one HTTP chunk per piece
+        Length, // Content-Length of all pieces together
+        Chunked, // Transfer-Encoding: chunked, one HTTP chunk per piece
         UntilClose, // no length, Connection: close, the server closes at the end
     };
 
     // What happens after the last piece.
     enum class Ending {
         Complete, // the body ends properly
-        Stall,    // nothing more is sent, the connection stays open
-        Drop,     // the connection is closed before the body is complete
+        Stall, // nothing more is sent, the connection stays open
+        Drop, // the connection is closed before the body is complete
     };
 
     struct Piece
@@ -53,8 +53,7 @@ public:
     // 200, text/event-stream, chunked, with no pieces yet.
     static FakeReply eventStream();
     // An event stream of content pieces closed by [DONE].
-    static FakeReply streamOf(const QStringList &pieces, int delayMs = 0,
-                              const QByteArray &lineEnd = "\n");
+    static FakeReply streamOf(const QStringList &pieces, int delayMs = 0, const QByteArray &lineEnd = "\n");
     // Accepts the request and never answers, not even the status line.
     static FakeReply silence();
     // Writes the bytes as they are instead of an HTTP reply, then closes.

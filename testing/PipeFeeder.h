@@ -33,15 +33,15 @@ public:
                 // Without a reader this open fails at once instead of waiting.
                 const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0) {
-                    [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+                    [[maybe_unused]] const ssize_t written
+                        = ::write(fd, bytes.constData(), size_t(bytes.size()));
                     ::close(fd);
                     return;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
         })
-    {
-    }
+    { }
 
     PipeFeeder(const PipeFeeder &) = delete;
     PipeFeeder &operator=(const PipeFeeder &) = delete;

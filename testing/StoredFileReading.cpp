@@ -34,8 +34,8 @@ QJsonDocument readJsonFile(const QString &path)
 QList<QStringList> objectKeysInWrittenOrder(const QByteArray &json)
 {
     QList<QStringList> done;
-    QList<QStringList> open;   // one per open object
-    QList<char> containers;    // '{' or '['
+    QList<QStringList> open; // one per open object
+    QList<char> containers; // '{' or '['
     QByteArray lastString;
     bool haveString = false;
     for (qsizetype at = 0; at < json.size(); ++at) {

@@ -143,9 +143,8 @@ void ApiCall::pump()
     while (!m_finished && m_reply) {
         // Bytes are handed on as they come, a chunk at a time, so the reply
         // is parsed while it is read and never piles up in the transport.
-        const qint64 got = m_reply->bytesAvailable() > 0
-                               ? m_reply->read(m_readBuffer.data(), m_readBuffer.size())
-                               : 0;
+        const qint64 got
+            = m_reply->bytesAvailable() > 0 ? m_reply->read(m_readBuffer.data(), m_readBuffer.size()) : 0;
         if (got > 0) {
             m_quiet.start();
             bytesArrived(QByteArrayView(m_readBuffer.constData(), got));
@@ -168,7 +167,8 @@ void ApiCall::endOfReply()
     // origin and refuses the rest; the key never goes along to another one.
     if (code == QNetworkReply::InsecureRedirectError) {
         const QUrl target = m_reply->url().resolved(QUrl::fromEncoded(m_reply->rawHeader("Location")));
-        const QString shown = target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        const QString shown
+            = target.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
         fail(ApiError::redirectElsewhere(responseStatus(), withoutKey(shown)));
         return;
     }
@@ -185,8 +185,7 @@ void ApiCall::endOfReply()
         return;
     }
     // Qt turns an error status into an error code too; the status decides.
-    const bool broken = isSuccessStatus(status) ? code != QNetworkReply::NoError
-                                                : isConnectionError(code);
+    const bool broken = isSuccessStatus(status) ? code != QNetworkReply::NoError : isConnectionError(code);
     if (broken) {
         fail(ClientError::transport(code, m_reply->errorString()));
         return;

@@ -16,16 +16,14 @@ ApiClient::ApiClient(AppSettings settings, QString apiKey, QNetworkAccessManager
     : m_settings(std::move(settings))
     , m_apiKey(std::move(apiKey))
     , m_session(&session)
-{
-}
+{ }
 
 ChatCall *ApiClient::complete(const QList<Message> &messages, WritingMode mode) const
 {
     return sendChat(new CompletionCall, messages, mode, false);
 }
 
-ChatCall *ApiClient::stream(const QList<Message> &messages, WritingMode mode,
-                            PieceHandler onDelta) const
+ChatCall *ApiClient::stream(const QList<Message> &messages, WritingMode mode, PieceHandler onDelta) const
 {
     return sendChat(new StreamingCall(std::move(onDelta)), messages, mode, true);
 }
@@ -76,14 +74,12 @@ QNetworkRequest ApiClient::request(const QUrl &url) const
     QNetworkRequest request(url);
     // The key goes to the channel's own origin only: a redirect to another
     // host, port or scheme is not followed, and a few on the same origin are.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
     const QByteArray authorization = "Bearer " + m_apiKey.toUtf8();
     // A line break would end the header and smuggle in others: such a key is
     // not sent at all, and the service answers as it does to a missing key.
-    if (!authorization.contains('\r') && !authorization.contains('\n')
-        && !authorization.contains('\0'))
+    if (!authorization.contains('\r') && !authorization.contains('\n') && !authorization.contains('\0'))
         request.setRawHeader("Authorization", authorization);
     return request;
 }

@@ -53,16 +53,14 @@ public:
     ChatCall *complete(const QList<Message> &messages, WritingMode mode) const;
     // The answer as it is written: onDelta gets every piece on this thread,
     // in order, as it arrives; answer() is all of them together.
-    ChatCall *stream(const QList<Message> &messages, WritingMode mode,
-                     PieceHandler onDelta) const;
+    ChatCall *stream(const QList<Message> &messages, WritingMode mode, PieceHandler onDelta) const;
     // The model identifiers the channel offers. The key is sent as it is,
     // even when empty.
     ModelListCall *listModels() const;
 
 private:
     // Sends a chat request for `call`, or fails it with noKey or badURL.
-    ChatCall *sendChat(ChatCall *call, const QList<Message> &messages, WritingMode mode,
-                       bool stream) const;
+    ChatCall *sendChat(ChatCall *call, const QList<Message> &messages, WritingMode mode, bool stream) const;
     std::optional<QUrl> endpoint() const;
     QByteArray body(const QList<Message> &messages, bool stream, WritingMode mode) const;
     QNetworkRequest request(const QUrl &url) const;

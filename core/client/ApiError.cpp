@@ -86,7 +86,7 @@ QString ApiError::description() const
         if (m_status == 429)
             return QStringLiteral("请求太频繁或额度用尽（429）");
         return QStringLiteral("请求失败 HTTP ") + QString::number(m_status) + QStringLiteral("：")
-               + platform::graphemePrefix(m_body, shownBodyCharacters);
+            + platform::graphemePrefix(m_body, shownBodyCharacters);
     case Kind::decoding:
         return QStringLiteral("返回内容无法解析：") + m_detail;
     case Kind::noKey:
@@ -94,11 +94,12 @@ QString ApiError::description() const
     case Kind::badURL:
         return QStringLiteral("通道地址不正确");
     case Kind::redirect: {
-        const QString head = QStringLiteral("请求失败 HTTP ") + QString::number(m_status) + QStringLiteral("：");
+        const QString head
+            = QStringLiteral("请求失败 HTTP ") + QString::number(m_status) + QStringLiteral("：");
         if (m_detail.isEmpty())
             return head + QStringLiteral("服务连续跳转超过 3 次，没有再跟随");
         return head + QStringLiteral("服务要求跳转到另一个地址（") + m_detail
-               + QStringLiteral("），为保护 Key 没有跟随");
+            + QStringLiteral("），为保护 Key 没有跟随");
     }
     case Kind::tooLong:
         return QStringLiteral("回复太长，已停止（超过 4 MB）");

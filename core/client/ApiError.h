@@ -10,12 +10,12 @@ class ApiError
 {
 public:
     enum class Kind {
-        http,       // the server answered with a status outside 200-299
-        decoding,   // the reply could not be read
-        noKey,      // no key to send
-        badURL,     // the channel's base address does not form an address
-        redirect,   // a redirect that was not followed, to keep the key at its origin
-        tooLong,    // the answer passed the longest one taken
+        http, // the server answered with a status outside 200-299
+        decoding, // the reply could not be read
+        noKey, // no key to send
+        badURL, // the channel's base address does not form an address
+        redirect, // a redirect that was not followed, to keep the key at its origin
+        tooLong, // the answer passed the longest one taken
     };
 
     // `body` is the response body as far as it was read (a long one is read
@@ -51,7 +51,9 @@ public:
     friend bool operator==(const ApiError &, const ApiError &) = default;
 
 private:
-    explicit ApiError(Kind kind) : m_kind(kind) {}
+    explicit ApiError(Kind kind)
+        : m_kind(kind)
+    { }
 
     Kind m_kind;
     int m_status = 0;

@@ -7,15 +7,13 @@ namespace korva {
 ClientError::ClientError(ApiError error)
     : m_kind(Kind::api)
     , m_apiError(std::move(error))
-{
-}
+{ }
 
 ClientError::ClientError(Kind kind, QNetworkReply::NetworkError code, QString description)
     : m_kind(kind)
     , m_networkError(code)
     , m_description(std::move(description))
-{
-}
+{ }
 
 namespace {
 
@@ -39,15 +37,13 @@ ClientError ClientError::timedOut()
     // Qt aborts a reply that times out and reports it as cancelled; the
     // socket layer's own timeout text says what happened.
     return transport(QNetworkReply::TimeoutError,
-                     QCoreApplication::translate("QNativeSocketEngine",
-                                                 "Network operation timed out"));
+                     QCoreApplication::translate("QNativeSocketEngine", "Network operation timed out"));
 }
 
 ClientError ClientError::cancelled()
 {
     return ClientError(Kind::cancelled, QNetworkReply::OperationCanceledError,
-                       QCoreApplication::translate("QNetworkReplyHttpImpl",
-                                                   "Operation canceled"));
+                       QCoreApplication::translate("QNetworkReplyHttpImpl", "Operation canceled"));
 }
 
 QString ClientError::description() const

@@ -16,7 +16,11 @@ namespace korva {
 class ClientError
 {
 public:
-    enum class Kind { api, transport, cancelled };
+    enum class Kind {
+        api,
+        transport,
+        cancelled
+    };
 
     ClientError(ApiError error); // NOLINT: an ApiError is a ClientError
     static ClientError transport(QNetworkReply::NetworkError code, QString description);

@@ -10,8 +10,8 @@ struct EventLine
 {
     enum class Kind {
         ignored, // not a "data:" line, or data without a content piece
-        piece,   // a non-empty content piece of the answer
-        done,    // "[DONE]": the answer is complete
+        piece, // a non-empty content piece of the answer
+        done, // "[DONE]": the answer is complete
     };
 
     Kind kind = Kind::ignored;

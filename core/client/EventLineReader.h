@@ -22,15 +22,14 @@ class EventLineReader
 {
 public:
     enum class Fed {
-        more,        // every line so far was handed out; feed on
-        stopped,     // onLine returned false
+        more, // every line so far was handed out; feed on
+        stopped, // onLine returned false
         lineTooLong, // a line passed the limit; the lines before it were handed out
     };
 
     explicit EventLineReader(qsizetype maxLineBytes = std::numeric_limits<qsizetype>::max())
         : m_maxLineBytes(maxLineBytes)
-    {
-    }
+    { }
 
     // Hands every complete line of `bytes` to onLine(QByteArrayView), in
     // order. onLine returns false to stop. Unless the result is `more` the

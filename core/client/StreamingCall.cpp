@@ -9,12 +9,10 @@
 
 namespace korva {
 
-
 StreamingCall::StreamingCall(PieceHandler onDelta)
     : m_onDelta(std::move(onDelta))
     , m_lines(maxEventLineBytes)
-{
-}
+{ }
 
 void StreamingCall::decideReading()
 {

@@ -34,7 +34,12 @@ protected:
     void replyEnded(int status) override;
 
 private:
-    enum class Reading { undecided, events, wholeReply, errorBody };
+    enum class Reading {
+        undecided,
+        events,
+        wholeReply,
+        errorBody
+    };
 
     void decideReading();
     // False when reading must stop (the stream is done, or the call ended

@@ -20,9 +20,8 @@ bool settingsLeftOut(const json::Object &entry)
     if (!extensions)
         return false;
     return fields::hasContent(*extensions, "position")
-           || fields::firesByChance(*extensions, "probability", "useProbability")
-           || fields::anyFlag(*extensions,
-                              {"exclude_recursion", "prevent_recursion", "delay_until_recursion"});
+        || fields::firesByChance(*extensions, "probability", "useProbability")
+        || fields::anyFlag(*extensions, {"exclude_recursion", "prevent_recursion", "delay_until_recursion"});
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace fields = jsonfields;
 
 namespace {
 
-constexpr std::string_view mappedKeys[] = {"name", "description", "personality", "scenario",
-                                           "first_mes", "mes_example"};
+constexpr std::string_view mappedKeys[]
+    = {"name", "description", "personality", "scenario", "first_mes", "mes_example"};
 constexpr std::string_view greetingKeys[] = {"alternate_greetings", "group_only_greetings"};
 constexpr std::string_view korvaExtension = "korva";
 

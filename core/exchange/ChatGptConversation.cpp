@@ -118,8 +118,8 @@ RawSession chatGptConversation(const json::Object &conversation)
     QString thoughts;
     for (const json::Object &message : tree.messagesTo(*leaf)) {
         const auto author = objectMember(message, "author");
-        const QString roleWord = author ? stringLookup(*author, keys::treeRole).value_or(QString())
-                                        : QString();
+        const QString roleWord
+            = author ? stringLookup(*author, keys::treeRole).value_or(QString()) : QString();
         const auto role = roleFromWord(roleWord);
         const auto content = objectMember(message, "content");
         if ((role != Role::user && role != Role::assistant) || !content || !isShown(message))

@@ -11,7 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Service { deepSeek, chatGpt };
+enum class Service {
+    deepSeek,
+    chatGpt
+};
 
 bool hasTree(const json::Object &conversation)
 {
@@ -43,7 +46,7 @@ Extracted extractedFor(Service service, qsizetype conversations)
     Extracted result;
     result.rules = MessageRules::chatService;
     result.format = (service == Service::deepSeek ? u"DeepSeek 导出（"_s : u"ChatGPT 导出（"_s)
-                    + QString::number(conversations) + u" 个会话）"_s;
+        + QString::number(conversations) + u" 个会话）"_s;
     return result;
 }
 

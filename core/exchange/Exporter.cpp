@@ -28,8 +28,7 @@ QString markdown(const Session &session)
     QString text;
     text += u"# "_s + session.title + u"\n\n"_s;
     text += u"- 模式："_s + label(session.mode) + u'\n';
-    text += u"- 创建："_s + localTimeText(session.createdAt, u"yyyy-MM-dd HH:mm")
-            + u'\n';
+    text += u"- 创建："_s + localTimeText(session.createdAt, u"yyyy-MM-dd HH:mm") + u'\n';
     text += u"- 消息："_s + QString::number(session.messages.size()) + u" 条\n\n---\n\n"_s;
     for (const Message &message : session.messages)
         text += speakerPrefix(message.role) + message.text + u"\n\n"_s;

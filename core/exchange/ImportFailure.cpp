@@ -38,7 +38,7 @@ QString ImportFailure::errorDescription() const
         return u"读不了「"_s + name + u"」，文件可能已被移动，或者系统没给访问权限"_s;
     case Kind::tooLarge:
         return u"「"_s + name + u"」有 "_s + byteCountText(bytes)
-               + u"，超过单个导入文件 40 MB 的上限，先拆小再导入"_s;
+            + u"，超过单个导入文件 40 MB 的上限，先拆小再导入"_s;
     case Kind::notJSON:
         return u"这个文件不是合法 JSON："_s + detail;
     case Kind::noSessions:

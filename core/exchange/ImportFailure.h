@@ -9,12 +9,18 @@ namespace korva {
 // import screen shows as it stands.
 struct ImportFailure
 {
-    enum class Kind { unreadable, tooLarge, notJSON, noSessions, empty };
+    enum class Kind {
+        unreadable,
+        tooLarge,
+        notJSON,
+        noSessions,
+        empty
+    };
 
     Kind kind = Kind::empty;
-    QString name;     // unreadable, tooLarge: the file's name
+    QString name; // unreadable, tooLarge: the file's name
     qint64 bytes = 0; // tooLarge: the file's size
-    QString detail;   // notJSON, noSessions: what was wrong
+    QString detail; // notJSON, noSessions: what was wrong
 
     static ImportFailure unreadable(const QString &name);
     static ImportFailure tooLarge(const QString &name, qint64 bytes);

@@ -23,7 +23,8 @@ inline constexpr std::string_view sessionTitle[] = {"title", "name", "topic"};
 inline constexpr std::string_view sessionMode[] = {"mode", "type"};
 inline constexpr std::string_view sessionCreated[] = {"created_at", "createdAt", "created", "time"};
 inline constexpr std::string_view sessionUpdated[] = {"updated_at", "updatedAt", "last_message_at", "time"};
-inline constexpr std::string_view messageSessionId[] = {"session_id", "sessionId", "conversation_id", "chat_id"};
+inline constexpr std::string_view messageSessionId[]
+    = {"session_id", "sessionId", "conversation_id", "chat_id"};
 inline constexpr std::string_view messageRole[] = {"role", "author", "sender", "from"};
 inline constexpr std::string_view messageText[] = {"content", "text", "message", "body"};
 inline constexpr std::string_view messageReasoning[] = {"reasoning", "reasoning_content", "think"};

@@ -44,7 +44,7 @@ enum class MessageRules {
 struct Extracted
 {
     QList<RawSession> sessions;
-    QString format;     // label of the recognised shape
+    QString format; // label of the recognised shape
     QString diagnostic; // shown only when sessions is empty
     MessageRules rules = MessageRules::companion;
     // Messages lost before they could be told apart (a damaged line).

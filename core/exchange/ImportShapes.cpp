@@ -117,8 +117,7 @@ RawSession rawSession(const json::Object &object, const Groups &groups, bool onl
 
     // Exports that keep a conversation as a message tree.
     if (const auto mapping = object.find("mapping"); mapping && mapping->isObject()) {
-        session.messages = mainThreadMessages(mapping->toObject(),
-                                              stringMember(object, "current_node"));
+        session.messages = mainThreadMessages(mapping->toObject(), stringMember(object, "current_node"));
         if (!session.createdAt)
             session.createdAt = timeLookup(object, keys::treeCreated);
         if (!session.updatedAt)
@@ -190,7 +189,7 @@ Extracted collect(PieceReader &pieces, const std::vector<std::string_view> &sess
     }
 
     result.diagnostic = u"认出来的条目数：sessions "_s + QString::number(sessionObjects.size())
-                        + u" / messages "_s + QString::number(flatMessages.size());
+        + u" / messages "_s + QString::number(flatMessages.size());
     return result;
 }
 
@@ -242,8 +241,8 @@ std::variant<Extracted, ImportFailure> extractFromObject(PieceReader &pieces, st
     };
     const auto sessionArray = firstArray(keys::sessions);
     const auto messageArray = firstArray(keys::messages);
-    const std::vector<std::string_view> messageElements =
-        messageArray ? json::arrayElementTexts(*messageArray) : std::vector<std::string_view>();
+    const std::vector<std::string_view> messageElements
+        = messageArray ? json::arrayElementTexts(*messageArray) : std::vector<std::string_view>();
 
     // Without the companion app's lists: a LobeChat export, or the root is
     // itself one conversation of a chat service.
@@ -268,10 +267,10 @@ std::variant<Extracted, ImportFailure> extractFromObject(PieceReader &pieces, st
 
     const std::vector<std::string_view> flatMessages = objectTexts(pieces, messageElements);
     if (sessionArray) {
-        const QString format = flatMessages.empty() ? u"sessions 嵌套 messages"_s
-                                                    : u"sessions + messages 平铺数组"_s;
-        return collect(pieces, objectTexts(pieces, json::arrayElementTexts(*sessionArray)),
-                       flatMessages, format);
+        const QString format
+            = flatMessages.empty() ? u"sessions 嵌套 messages"_s : u"sessions + messages 平铺数组"_s;
+        return collect(pieces, objectTexts(pieces, json::arrayElementTexts(*sessionArray)), flatMessages,
+                       format);
     }
     if (!flatMessages.empty())
         return collect(pieces, {}, flatMessages, u"只有 messages 平铺数组（按 session_id 分组）"_s);

@@ -2,9 +2,9 @@
 
 namespace korva {
 
-ImportSummary::ImportSummary(QList<Session> imported, qint64 parsedSessions,
-                             qint64 skippedDuplicates, qint64 skippedInvalid,
-                             qint64 skippedMessages, QString format, QString sourceName)
+ImportSummary::ImportSummary(QList<Session> imported, qint64 parsedSessions, qint64 skippedDuplicates,
+                             qint64 skippedInvalid, qint64 skippedMessages, QString format,
+                             QString sourceName)
     : imported(std::move(imported))
     , parsedSessions(parsedSessions)
     , skippedDuplicates(skippedDuplicates)
@@ -12,8 +12,7 @@ ImportSummary::ImportSummary(QList<Session> imported, qint64 parsedSessions,
     , skippedMessages(skippedMessages)
     , format(std::move(format))
     , sourceName(std::move(sourceName))
-{
-}
+{ }
 
 qint64 ImportSummary::messageCount() const
 {

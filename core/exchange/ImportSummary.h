@@ -11,17 +11,16 @@ namespace korva {
 struct ImportSummary
 {
     QList<Session> imported;
-    qint64 parsedSessions = 0;    // raw sessions the file yielded
+    qint64 parsedSessions = 0; // raw sessions the file yielded
     qint64 skippedDuplicates = 0; // already known, or a twin earlier in the file
-    qint64 skippedInvalid = 0;    // neither a title nor a usable message
-    qint64 skippedMessages = 0;   // unknown role, or empty text from a non-assistant
-    QString format;               // the recognised shape, e.g. "sessions 嵌套 messages"
+    qint64 skippedInvalid = 0; // neither a title nor a usable message
+    qint64 skippedMessages = 0; // unknown role, or empty text from a non-assistant
+    QString format; // the recognised shape, e.g. "sessions 嵌套 messages"
     QString sourceName;
 
     ImportSummary() = default;
     ImportSummary(QList<Session> imported, qint64 parsedSessions, qint64 skippedDuplicates,
-                  qint64 skippedInvalid, qint64 skippedMessages, QString format,
-                  QString sourceName);
+                  qint64 skippedInvalid, qint64 skippedMessages, QString format, QString sourceName);
 
     qint64 messageCount() const;
     bool hasAnything() const { return !imported.isEmpty(); }

@@ -31,7 +31,9 @@ std::optional<QDateTime> withinStoredRange(const QDateTime &instant)
 class Scanner
 {
 public:
-    explicit Scanner(QStringView text) : m_text(text) {}
+    explicit Scanner(QStringView text)
+        : m_text(text)
+    { }
 
     bool atEnd() const { return m_pos == m_text.size(); }
 
@@ -222,9 +224,9 @@ std::optional<QDateTime> humanizedLocal(QStringView text)
 // January … December, or their first three letters, in any case.
 std::optional<int> englishMonth(QStringView word)
 {
-    static constexpr const char16_t *names[] = {u"january", u"february", u"march", u"april",
-                                                u"may", u"june", u"july", u"august",
-                                                u"september", u"october", u"november", u"december"};
+    static constexpr const char16_t *names[]
+        = {u"january", u"february", u"march",     u"april",   u"may",      u"june",
+           u"july",    u"august",   u"september", u"october", u"november", u"december"};
     if (word.size() < 3)
         return std::nullopt;
     for (int i = 0; i < 12; ++i) {
@@ -335,8 +337,7 @@ std::optional<QDateTime> instantFromNumber(double value)
     // Year 9999 ends near 2.5e14 ms; anything far beyond cannot be an instant we keep.
     if (millis > 1e15)
         return std::nullopt;
-    return withinStoredRange(
-        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(millis), Qt::UTC));
+    return withinStoredRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(millis), Qt::UTC));
 }
 
 std::optional<QDateTime> instantFromText(QStringView text)

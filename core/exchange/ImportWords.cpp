@@ -32,21 +32,24 @@ std::optional<Case> lookUp(QStringView word, std::initializer_list<WordGroup<Cas
 
 std::optional<Role> roleFromWord(QStringView word)
 {
-    return lookUp<Role>(word, {
-        {Role::user, {u"user", u"human", u"我"}},
-        {Role::assistant, {u"assistant", u"ai", u"model", u"bot", u"gpt", u"助手"}},
-        {Role::system, {u"system", u"system_prompt", u"系统"}},
-    });
+    return lookUp<Role>(word,
+                        {
+                            {Role::user, {u"user", u"human", u"我"}},
+                            {Role::assistant, {u"assistant", u"ai", u"model", u"bot", u"gpt", u"助手"}},
+                            {Role::system, {u"system", u"system_prompt", u"系统"}},
+                        });
 }
 
 WritingMode modeFromWord(QStringView word)
 {
-    return lookUp<WritingMode>(word, {
-        {WritingMode::normal, {u"novel", u"normal", u"chat"}},
-        {WritingMode::expert, {u"tavern", u"expert", u"roleplay"}},
-        {WritingMode::deep, {u"deep", u"thinking", u"reasoner"}},
-        {WritingMode::search, {u"search"}},
-    }).value_or(WritingMode::normal);
+    return lookUp<WritingMode>(word,
+                               {
+                                   {WritingMode::normal, {u"novel", u"normal", u"chat"}},
+                                   {WritingMode::expert, {u"tavern", u"expert", u"roleplay"}},
+                                   {WritingMode::deep, {u"deep", u"thinking", u"reasoner"}},
+                                   {WritingMode::search, {u"search"}},
+                               })
+        .value_or(WritingMode::normal);
 }
 
 } // namespace korva

@@ -185,7 +185,7 @@ std::optional<Extracted> lobeChatExport(PieceReader &pieces, std::string_view st
 
     result.format = u"LobeChat 导出（"_s + QString::number(result.sessions.size()) + u" 个话题）"_s;
     result.diagnostic = u"认出来的条目数：sessions "_s + QString::number(lists.sessions.size())
-                        + u" / messages "_s + QString::number(lists.messages.size());
+        + u" / messages "_s + QString::number(lists.messages.size());
     return result;
 }
 

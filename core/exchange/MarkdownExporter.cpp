@@ -28,9 +28,7 @@ QString exportMarkdown(const Session &session)
 QString exportMarkdown(const QList<Session> &sessions)
 {
     QString text = u"# 会话导出\n\n"_s;
-    text += u"- 导出时间："_s
-            + localTimeText(QDateTime::currentDateTimeUtc(), u"yyyy-MM-dd HH:mm")
-            + u'\n';
+    text += u"- 导出时间："_s + localTimeText(QDateTime::currentDateTimeUtc(), u"yyyy-MM-dd HH:mm") + u'\n';
     if (sessions.isEmpty())
         return text + u"\n（没有可导出的会话）\n"_s;
 
@@ -43,7 +41,7 @@ QString exportMarkdown(const QList<Session> &sessions)
     for (qsizetype i = 0; i < sessions.size(); ++i) {
         const Session &session = sessions.at(i);
         text += QString::number(i + 1) + u". "_s + session.title + u"（"_s
-                + QString::number(session.messages.size()) + u" 条）\n"_s;
+            + QString::number(session.messages.size()) + u" 条）\n"_s;
     }
     text += u'\n';
     for (qsizetype i = 0; i < sessions.size(); ++i) {
@@ -64,8 +62,7 @@ QString bundleFileName(const QDateTime &instant)
     return u"Korva-会话导出-"_s + localTimeText(instant, u"yyyyMMdd-HHmm") + u".md"_s;
 }
 
-ExportResult write(const QString &text, const QString &fileName,
-                   const std::optional<QString> &folder)
+ExportResult write(const QString &text, const QString &fileName, const std::optional<QString> &folder)
 {
     const QString directory = directoryOrTemporary(folder);
     if (!QDir().mkpath(directory))

@@ -18,8 +18,7 @@ MessageTree::MessageTree(const json::Object &mapping)
     }
 }
 
-std::optional<std::string_view> MessageTree::linkedId(const json::Object &node,
-                                                      std::string_view key) const
+std::optional<std::string_view> MessageTree::linkedId(const json::Object &node, std::string_view key) const
 {
     const auto value = node.find(key);
     if (!value || !value->isString())
@@ -101,8 +100,7 @@ QList<json::Object> MessageTree::messagesTo(std::string_view node) const
 {
     QList<json::Object> messages;
     std::unordered_set<std::string_view> seen;
-    for (std::optional<std::string_view> at = node;
-         at && m_nodes.contains(*at) && seen.insert(*at).second;
+    for (std::optional<std::string_view> at = node; at && m_nodes.contains(*at) && seen.insert(*at).second;
          at = linkedId(m_nodes.at(*at), "parent")) {
         if (const auto message = m_nodes.at(*at).find("message"); message && message->isObject())
             messages.append(message->toObject());
@@ -136,8 +134,7 @@ RawMessage messageOfNode(const json::Object &message)
 
 } // namespace
 
-QList<RawMessage> mainThreadMessages(const json::Object &mapping,
-                                     std::optional<std::string_view> currentNode)
+QList<RawMessage> mainThreadMessages(const json::Object &mapping, std::optional<std::string_view> currentNode)
 {
     const MessageTree tree(mapping);
     std::optional<std::string_view> leaf;

@@ -53,7 +53,7 @@ QString RolePlayImportFailure::description() const
         return u"读不了「"_s + name + u"」，文件可能已被移动，或者没有读取权限"_s;
     case Kind::tooLarge:
         return u"「"_s + name + u"」有 "_s + byteCountText(bytes)
-               + u"，超过角色卡和世界书文件 20 MB 的上限"_s;
+            + u"，超过角色卡和世界书文件 20 MB 的上限"_s;
     case Kind::notUtf8:
         return u"文件里的文字不是 UTF-8 编码，读不出来"_s;
     case Kind::damagedPng:

@@ -9,12 +9,21 @@ namespace korva::roleplay {
 // the Chinese sentence the screens show as it stands.
 struct RolePlayImportFailure
 {
-    enum class Kind { unreadable, tooLarge, notUtf8, damagedPng, noCardInPng, badBase64, notCard, notLorebook };
+    enum class Kind {
+        unreadable,
+        tooLarge,
+        notUtf8,
+        damagedPng,
+        noCardInPng,
+        badBase64,
+        notCard,
+        notLorebook
+    };
 
     Kind kind = Kind::notCard;
-    QString name;     // unreadable, tooLarge: the file's name
+    QString name; // unreadable, tooLarge: the file's name
     qint64 bytes = 0; // tooLarge: the file's size
-    QString detail;   // notCard, notLorebook: what was wrong
+    QString detail; // notCard, notLorebook: what was wrong
 
     static RolePlayImportFailure unreadable(const QString &name);
     static RolePlayImportFailure tooLarge(const QString &name, qint64 bytes);

@@ -95,8 +95,7 @@ std::variant<LorebookImport, QString> lorebook(const json::Value &root)
 }
 
 template <typename Result, typename Read>
-Result readWith(const QByteArray &bytes, RolePlayImportFailure (*refusal)(const QString &),
-                Read read)
+Result readWith(const QByteArray &bytes, RolePlayImportFailure (*refusal)(const QString &), Read read)
 {
     const Bytes text = jsonText(bytes);
     if (const auto *failure = std::get_if<RolePlayImportFailure>(&text))

@@ -90,8 +90,7 @@ bool anyFlag(const json::Object &object, std::initializer_list<std::string_view>
                        [&](std::string_view key) { return flag(object, key, false); });
 }
 
-bool firesByChance(const json::Object &object, std::string_view probabilityKey,
-                   std::string_view useKey)
+bool firesByChance(const json::Object &object, std::string_view probabilityKey, std::string_view useKey)
 {
     const std::optional<double> probability = number(object, probabilityKey);
     return probability && *probability < 100 && flag(object, useKey, true);

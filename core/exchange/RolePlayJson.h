@@ -33,7 +33,6 @@ bool hasContent(const json::Object &object, std::string_view key);
 bool anyFlag(const json::Object &object, std::initializer_list<std::string_view> keys);
 // Whether an entry fires only by chance: a probability below 100 that is
 // not switched off by useKey.
-bool firesByChance(const json::Object &object, std::string_view probabilityKey,
-                   std::string_view useKey);
+bool firesByChance(const json::Object &object, std::string_view probabilityKey, std::string_view useKey);
 
 } // namespace korva::roleplay::jsonfields

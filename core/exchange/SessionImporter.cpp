@@ -16,7 +16,6 @@
 
 namespace korva::SessionImporter {
 
-
 namespace {
 
 constexpr qsizetype titleFromTitleLength = 60;
@@ -29,8 +28,7 @@ QString fingerprint(const Session &session)
 {
     // Division truncates toward zero, as the whole seconds of the instant do.
     const qint64 seconds = session.createdAt.toMSecsSinceEpoch() / 1000;
-    return session.title + u'|' + QString::number(seconds) + u'|'
-           + QString::number(session.messages.size());
+    return session.title + u'|' + QString::number(seconds) + u'|' + QString::number(session.messages.size());
 }
 
 QString displayTitle(const RawSession &raw)
@@ -52,9 +50,8 @@ struct Counters
     qint64 messages = 0;
 };
 
-QList<Message> mappedMessages(const RawSession &raw, const QUuid &sessionId,
-                              const QDateTime &sessionCreated, MessageRules rules,
-                              Counters &counters)
+QList<Message> mappedMessages(const RawSession &raw, const QUuid &sessionId, const QDateTime &sessionCreated,
+                              MessageRules rules, Counters &counters)
 {
     const QString sessionKey = platform::uuidText(sessionId);
     QList<Message> messages;
@@ -73,15 +70,13 @@ QList<Message> mappedMessages(const RawSession &raw, const QUuid &sessionId,
         if (rawMessage.reasoning && !rawMessage.reasoning->isEmpty())
             reasoning = rawMessage.reasoning;
         messages.append(Message(stableID(key), *role, std::move(text),
-                                rawMessage.createdAt.value_or(sessionCreated),
-                                std::move(reasoning), {}));
+                                rawMessage.createdAt.value_or(sessionCreated), std::move(reasoning), {}));
     }
     // A chat service's own order stands: a message without a time of its
     // own would otherwise jump to the front.
     if (rules == MessageRules::companion) {
-        std::stable_sort(messages.begin(), messages.end(), [](const Message &a, const Message &b) {
-            return a.createdAt < b.createdAt;
-        });
+        std::stable_sort(messages.begin(), messages.end(),
+                         [](const Message &a, const Message &b) { return a.createdAt < b.createdAt; });
     }
     return messages;
 }
@@ -89,13 +84,12 @@ QList<Message> mappedMessages(const RawSession &raw, const QUuid &sessionId,
 Session mappedSession(const RawSession &raw, qsizetype position, const QString &sourceName,
                       MessageRules rules, Counters &counters)
 {
-    const QString key = raw.externalId ? *raw.externalId
-                                       : sourceName + u'#' + QString::number(position);
+    const QString key = raw.externalId ? *raw.externalId : sourceName + u'#' + QString::number(position);
     const QUuid id = stableID(key);
     const QDateTime created = raw.createdAt.value_or(QDateTime::currentDateTimeUtc());
     const QDateTime updated = raw.updatedAt ? *raw.updatedAt
-                              : raw.createdAt ? *raw.createdAt
-                                              : QDateTime::currentDateTimeUtc();
+        : raw.createdAt                     ? *raw.createdAt
+                                            : QDateTime::currentDateTimeUtc();
 
     Session session(id, displayTitle(raw), mappedMessages(raw, id, created, rules, counters),
                     modeFromWord(raw.mode.value_or(QString())), created, updated);
@@ -104,8 +98,7 @@ Session mappedSession(const RawSession &raw, qsizetype position, const QString &
     return session;
 }
 
-ImportSummary summarise(const Extracted &extracted, const QList<Session> &existing,
-                        const QString &sourceName)
+ImportSummary summarise(const Extracted &extracted, const QList<Session> &existing, const QString &sourceName)
 {
     QSet<QUuid> knownIds;
     QSet<QString> knownFingerprints;
@@ -120,8 +113,7 @@ ImportSummary summarise(const Extracted &extracted, const QList<Session> &existi
     counters.messages = extracted.unreadableMessages;
     QList<Session> imported;
     for (qsizetype i = 0; i < extracted.sessions.size(); ++i) {
-        Session session = mappedSession(extracted.sessions.at(i), i, sourceName, extracted.rules,
-                                        counters);
+        Session session = mappedSession(extracted.sessions.at(i), i, sourceName, extracted.rules, counters);
         if (session.messages.isEmpty()
             && (session.title.isEmpty() || extracted.rules == MessageRules::chatService)) {
             ++counters.invalid;
@@ -136,9 +128,8 @@ ImportSummary summarise(const Extracted &extracted, const QList<Session> &existi
         knownFingerprints.insert(std::move(print));
         imported.append(std::move(session));
     }
-    std::stable_sort(imported.begin(), imported.end(), [](const Session &a, const Session &b) {
-        return a.updatedAt > b.updatedAt;
-    });
+    std::stable_sort(imported.begin(), imported.end(),
+                     [](const Session &a, const Session &b) { return a.updatedAt > b.updatedAt; });
 
     return ImportSummary(std::move(imported), extracted.sessions.size(), counters.duplicates,
                          counters.invalid, counters.messages, extracted.format, sourceName);

@@ -27,13 +27,11 @@ inline constexpr qint64 maxBytes = 41943040;
 // Reads a local file. Its size is checked before anything is read, so a
 // huge pick is refused without filling memory. sourceName defaults to the
 // file's name.
-ImportResult parse(const QUrl &fileUrl, const QList<Session> &existing,
-                   const QString &sourceName = {});
+ImportResult parse(const QUrl &fileUrl, const QList<Session> &existing, const QString &sourceName = {});
 
 // Parses the bytes of an export. existing holds the user's sessions, which
 // imported twins are checked against.
-ImportResult parse(const QByteArray &bytes, const QList<Session> &existing,
-                   const QString &sourceName);
+ImportResult parse(const QByteArray &bytes, const QList<Session> &existing, const QString &sourceName);
 
 } // namespace SessionImporter
 

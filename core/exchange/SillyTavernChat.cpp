@@ -27,15 +27,16 @@ bool isBlank(char c)
 class Lines
 {
 public:
-    explicit Lines(std::string_view text) : m_rest(text) {}
+    explicit Lines(std::string_view text)
+        : m_rest(text)
+    { }
 
     std::optional<std::string_view> next()
     {
         while (!m_rest.empty()) {
             const void *newline = std::memchr(m_rest.data(), '\n', m_rest.size());
-            const std::size_t length = newline
-                                           ? std::size_t(static_cast<const char *>(newline) - m_rest.data())
-                                           : m_rest.size();
+            const std::size_t length
+                = newline ? std::size_t(static_cast<const char *>(newline) - m_rest.data()) : m_rest.size();
             std::string_view line = m_rest.substr(0, length);
             m_rest.remove_prefix(newline ? length + 1 : length);
             while (!line.empty() && isBlank(line.front()))
@@ -155,8 +156,8 @@ std::optional<Extracted> sillyTavernChat(PieceReader &pieces, std::string_view u
     if (characterName.isEmpty())
         characterName = u"SillyTavern"_s;
     chat.title = chat.createdAt
-                     ? characterName + u" · "_s + chat.createdAt->toLocalTime().toString(u"yyyy-MM-dd"_s)
-                     : characterName;
+        ? characterName + u" · "_s + chat.createdAt->toLocalTime().toString(u"yyyy-MM-dd"_s)
+        : characterName;
     result.sessions.append(std::move(chat));
     result.format = u"SillyTavern 聊天记录（"_s + QString::number(lineCount) + u" 条消息）"_s;
     return result;

@@ -12,8 +12,8 @@ namespace {
 bool settingsLeftOut(const json::Object &entry)
 {
     return !fields::texts(entry, "keysecondary").isEmpty() || fields::hasContent(entry, "position")
-           || fields::firesByChance(entry, "probability", "useProbability")
-           || fields::anyFlag(entry, {"excludeRecursion", "preventRecursion", "delayUntilRecursion"});
+        || fields::firesByChance(entry, "probability", "useProbability")
+        || fields::anyFlag(entry, {"excludeRecursion", "preventRecursion", "delayUntilRecursion"});
 }
 
 } // namespace

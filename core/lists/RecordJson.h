@@ -29,18 +29,31 @@ namespace detail {
 
 template <typename T>
 struct IsOptional : std::false_type
-{
-};
+{ };
 template <typename T>
 struct IsOptional<std::optional<T>> : std::true_type
-{
-};
+{ };
 
-inline void writeJsonValue(json::Writer &out, const QString &value) { out.string(value); }
-inline void writeJsonValue(json::Writer &out, bool value) { out.boolean(value); }
-inline void writeJsonValue(json::Writer &out, qint64 value) { out.integer(value); }
-inline void writeJsonValue(json::Writer &out, const QDateTime &value) { out.dateTime(value); }
-inline void writeJsonValue(json::Writer &out, const QUuid &value) { out.uuid(value); }
+inline void writeJsonValue(json::Writer &out, const QString &value)
+{
+    out.string(value);
+}
+inline void writeJsonValue(json::Writer &out, bool value)
+{
+    out.boolean(value);
+}
+inline void writeJsonValue(json::Writer &out, qint64 value)
+{
+    out.integer(value);
+}
+inline void writeJsonValue(json::Writer &out, const QDateTime &value)
+{
+    out.dateTime(value);
+}
+inline void writeJsonValue(json::Writer &out, const QUuid &value)
+{
+    out.uuid(value);
+}
 inline void writeJsonValue(json::Writer &out, const QStringList &values)
 {
     out.beginArray();
@@ -49,17 +62,32 @@ inline void writeJsonValue(json::Writer &out, const QStringList &values)
     out.endArray();
 }
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void writeJsonValue(json::Writer &out, E value)
 {
     out.string(rawValue(value));
 }
 
-inline void readJsonValue(const json::Value &in, QString &value) { value = in.toString(); }
-inline void readJsonValue(const json::Value &in, bool &value) { value = in.toBool(); }
-inline void readJsonValue(const json::Value &in, qint64 &value) { value = in.toInt(); }
-inline void readJsonValue(const json::Value &in, QDateTime &value) { value = in.toDateTime(); }
-inline void readJsonValue(const json::Value &in, QUuid &value) { value = in.toUuid(); }
+inline void readJsonValue(const json::Value &in, QString &value)
+{
+    value = in.toString();
+}
+inline void readJsonValue(const json::Value &in, bool &value)
+{
+    value = in.toBool();
+}
+inline void readJsonValue(const json::Value &in, qint64 &value)
+{
+    value = in.toInt();
+}
+inline void readJsonValue(const json::Value &in, QDateTime &value)
+{
+    value = in.toDateTime();
+}
+inline void readJsonValue(const json::Value &in, QUuid &value)
+{
+    value = in.toUuid();
+}
 inline void readJsonValue(const json::Value &in, QStringList &values)
 {
     const json::Array array = in.toArray();
@@ -69,7 +97,7 @@ inline void readJsonValue(const json::Value &in, QStringList &values)
         values.append(value.toString());
 }
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void readJsonValue(const json::Value &in, E &value)
 {
     const QString raw = in.toString();

@@ -28,7 +28,9 @@ class RecordListModel : public LiveListModel
 public:
     using RoleValue = std::function<QVariant(const Record &)>;
 
-    explicit RecordListModel(QObject *parent = nullptr) : LiveListModel(parent) {}
+    explicit RecordListModel(QObject *parent = nullptr)
+        : LiveListModel(parent)
+    { }
 
     const QList<Record> &records() const { return m_records; }
 
@@ -140,9 +142,8 @@ public:
     {
         QList<int> previousRows(m_records.size());
         std::iota(previousRows.begin(), previousRows.end(), 0);
-        std::stable_sort(previousRows.begin(), previousRows.end(), [&](int a, int b) {
-            return less(m_records.at(a), m_records.at(b));
-        });
+        std::stable_sort(previousRows.begin(), previousRows.end(),
+                         [&](int a, int b) { return less(m_records.at(a), m_records.at(b)); });
         qsizetype first = 0;
         while (first < previousRows.size() && previousRows[first] == first)
             ++first;
@@ -170,15 +171,11 @@ public:
 private:
     static constexpr int firstPropertyRole = Qt::UserRole + 1;
 
-    int firstAddedRole() const
-    {
-        return firstPropertyRole + Record::staticMetaObject.propertyCount();
-    }
+    int firstAddedRole() const { return firstPropertyRole + Record::staticMetaObject.propertyCount(); }
 
     // Whether rows first..last of the new order are one row moved up (from
     // last to first) or down (from first to last), the others shifted by one.
-    static bool isSingleMove(const QList<int> &previousRows, qsizetype first, qsizetype last,
-                             bool upwards)
+    static bool isSingleMove(const QList<int> &previousRows, qsizetype first, qsizetype last, bool upwards)
     {
         const qsizetype moved = upwards ? first : last;
         if (previousRows[moved] != (upwards ? last : first))

@@ -147,8 +147,8 @@ public:
     }
 
 protected:
-    RecordStore(const std::optional<QString> &folder, const QString &fileName,
-                const QString &writerLabel, Less comesBefore, QObject *parent)
+    RecordStore(const std::optional<QString> &folder, const QString &fileName, const QString &writerLabel,
+                Less comesBefore, QObject *parent)
         : ListStore(parent)
         , m_file(folder, fileName, writerLabel)
         , m_model(new RecordListModel<Record>(this))
@@ -182,8 +182,7 @@ protected:
     // Observers hear of it with announce() or commit().
     void replaceAll(QList<Record> records)
     {
-        m_inOrder = !m_comesBefore
-                    || std::is_sorted(records.cbegin(), records.cend(), m_comesBefore);
+        m_inOrder = !m_comesBefore || std::is_sorted(records.cbegin(), records.cend(), m_comesBefore);
         m_model->reset(std::move(records));
     }
 
@@ -191,8 +190,8 @@ protected:
     void insertInOrder(const QList<Record> &stored)
     {
         if (m_comesBefore && m_inOrder && stored.size() == 1) {
-            const auto at = std::upper_bound(records().cbegin(), records().cend(), stored.first(),
-                                             m_comesBefore);
+            const auto at
+                = std::upper_bound(records().cbegin(), records().cend(), stored.first(), m_comesBefore);
             m_model->insert(at - records().cbegin(), stored);
             return;
         }
@@ -200,7 +199,10 @@ protected:
         keepOrder();
     }
 
-    enum class Placement { stays, sorted };
+    enum class Placement {
+        stays,
+        sorted
+    };
 
     // Changes the first record with the id, stamps it and saves; with
     // Placement::sorted the change may move it in the store's order. False,
@@ -251,9 +253,9 @@ protected:
     // Whether add and update take the record; all by default.
     virtual bool accepts(const Record &) const { return true; }
     // After a record was added, replaced or put back, before the save.
-    virtual void afterStoring(const QUuid &) {}
+    virtual void afterStoring(const QUuid &) { }
     // After the records with this id were removed, before the save.
-    virtual void afterRemoving(const QUuid &) {}
+    virtual void afterRemoving(const QUuid &) { }
 
 private:
     static Record stamped(const Record &record)

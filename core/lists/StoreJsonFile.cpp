@@ -12,8 +12,7 @@ StoreJsonFile::StoreJsonFile(const std::optional<QString> &folder, const QString
     : m_folder(platform::prepareAppFolder(folder))
     , m_path(QDir(m_folder).filePath(fileName))
     , m_saver(writerLabel)
-{
-}
+{ }
 
 void StoreJsonFile::save(std::function<QByteArray()> encode)
 {

@@ -23,8 +23,7 @@ class StoreJsonFile
 public:
     // folder: the store's folder, or nothing for the app folder, which is
     // created when missing.
-    StoreJsonFile(const std::optional<QString> &folder, const QString &fileName,
-                  const QString &writerLabel);
+    StoreJsonFile(const std::optional<QString> &folder, const QString &fileName, const QString &writerLabel);
 
     const QString &folder() const { return m_folder; }
     const QString &path() const { return m_path; }

@@ -61,8 +61,7 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes, ExistingFile
     return writeFileAtomically(path, QList<QByteArrayView>{bytes}, existing);
 }
 
-bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &pieces,
-                         ExistingFile existing)
+bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &pieces, ExistingFile existing)
 {
     const QFileInfo info(path);
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());

@@ -8,7 +8,7 @@ namespace korva::platform {
 
 enum class ExistingFile {
     Replace, // the usual case: the new content takes the old file's place
-    Keep,    // fail instead of touching a file that is already there
+    Keep, // fail instead of touching a file that is already there
 };
 
 // Writes a whole file so that a reader sees the old content or the new one,

@@ -19,7 +19,10 @@ const QString kDayFormat = QStringLiteral("yyyyMMdd");
 
 } // namespace
 
-DailyBackup::DailyBackup(QString filePath, int keep) : m_path(std::move(filePath)), m_keep(keep) {}
+DailyBackup::DailyBackup(QString filePath, int keep)
+    : m_path(std::move(filePath))
+    , m_keep(keep)
+{ }
 
 QString DailyBackup::copyPath(const QDate &day) const
 {

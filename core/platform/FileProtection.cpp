@@ -9,7 +9,8 @@ namespace korva::platform {
 bool applyOwnerOnlyAccess(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    { };
     if (::stat(native.constData(), &info) != 0)
         return false;
     const mode_t mode = S_ISDIR(info.st_mode) ? S_IRWXU : (S_IRUSR | S_IWUSR);

@@ -8,7 +8,8 @@ namespace korva::platform {
 
 std::optional<FileStamp> FileStamp::of(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),

@@ -37,8 +37,8 @@ bool isCrLf(QStringView text, qsizetype at)
 // A regional indicator (half of a flag) starting at the code unit at.
 bool isRegionalIndicatorAt(QStringView text, qsizetype at)
 {
-    return at >= 0 && at + 1 < text.size() && text[at].unicode() == 0xD83C
-           && text[at + 1].unicode() >= 0xDDE6 && text[at + 1].unicode() <= 0xDDFF;
+    return at >= 0 && at + 1 < text.size() && text[at].unicode() == 0xD83C && text[at + 1].unicode() >= 0xDDE6
+        && text[at + 1].unicode() <= 0xDDFF;
 }
 
 // Walks the clusters of text that is not all standsAlone(). Flags are
@@ -51,8 +51,7 @@ public:
     explicit ClusterWalker(QStringView text)
         : m_text(text)
         , m_finder(QTextBoundaryFinder::Grapheme, text.data(), text.size())
-    {
-    }
+    { }
 
     // The end of the next cluster, or -1 after the last one.
     qsizetype next()

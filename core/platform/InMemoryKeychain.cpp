@@ -6,7 +6,9 @@
 
 namespace korva::platform {
 
-InMemoryKeychain::InMemoryKeychain(QString service) : m_service(std::move(service)) {}
+InMemoryKeychain::InMemoryKeychain(QString service)
+    : m_service(std::move(service))
+{ }
 
 QString InMemoryKeychain::service() const
 {
@@ -25,8 +27,7 @@ void InMemoryKeychain::read(const QString &account, QObject *context, Done done)
            context, std::move(done)});
 }
 
-void InMemoryKeychain::write(const QString &account, const QString &value, QObject *context,
-                             Done done)
+void InMemoryKeychain::write(const QString &account, const QString &value, QObject *context, Done done)
 {
     start({[this, account, value] {
                m_items.insert(account, value);

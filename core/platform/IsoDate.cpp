@@ -42,8 +42,7 @@ CivilDate civilFromDays(qint64 days)
     days += 719468;
     const qint64 era = floorDivide(days, 146097);
     const auto dayOfEra = unsigned(days - era * 146097);
-    const unsigned yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
     const unsigned day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
@@ -119,8 +118,8 @@ std::optional<QDateTime> parseIsoDate(std::string_view text)
     // YYYY-MM-DDTHH:MM:SS then Z (20 characters) or ±HH:MM (25 characters).
     if (text.size() != 20 && text.size() != 25)
         return std::nullopt;
-    if (text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != 't')
-        || text[13] != ':' || text[16] != ':')
+    if (text[4] != '-' || text[7] != '-' || (text[10] != 'T' && text[10] != 't') || text[13] != ':'
+        || text[16] != ':')
         return std::nullopt;
     const int year = readDigits(text, 0, 4);
     const int month = readDigits(text, 5, 2);
@@ -128,8 +127,8 @@ std::optional<QDateTime> parseIsoDate(std::string_view text)
     const int hour = readDigits(text, 11, 2);
     const int minute = readDigits(text, 14, 2);
     const int second = readDigits(text, 17, 2);
-    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0
-        || minute > 59 || second < 0 || second > 59)
+    if (year < 0 || month < 1 || month > 12 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
+        || second < 0 || second > 59)
         return std::nullopt;
     if (unsigned(day) > daysInMonth(year, unsigned(month)))
         return std::nullopt;
@@ -148,8 +147,8 @@ std::optional<QDateTime> parseIsoDate(std::string_view text)
         offsetSeconds = (offsetHours * 3600 + offsetMinutes * 60) * (sign == '-' ? -1 : 1);
     }
 
-    const qint64 seconds = daysFromCivil(year, unsigned(month), unsigned(day)) * secondsPerDay
-                           + hour * 3600 + minute * 60 + second - offsetSeconds;
+    const qint64 seconds = daysFromCivil(year, unsigned(month), unsigned(day)) * secondsPerDay + hour * 3600
+        + minute * 60 + second - offsetSeconds;
     return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::UTC);
 }
 

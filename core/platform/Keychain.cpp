@@ -20,8 +20,7 @@ void deliverKeychainOutcome(QObject *context, Keychain::Done done, KeychainOutco
     // Posted to the context itself, so the call runs on its thread and is
     // dropped with it.
     QMetaObject::invokeMethod(
-        context,
-        [done = std::move(done), outcome = std::move(outcome)] { done(outcome); },
+        context, [done = std::move(done), outcome = std::move(outcome)] { done(outcome); },
         Qt::QueuedConnection);
 }
 

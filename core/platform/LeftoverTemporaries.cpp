@@ -34,7 +34,8 @@ int removeLeftoverTemporaries(const QString &folder, const QDateTime &before)
 {
     const QDir dir(folder);
     int removed = removeIn(dir, before);
-    const QStringList inside = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    const QStringList inside
+        = dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString &name : inside)
         removed += removeIn(QDir(dir.filePath(name)), before);
     return removed;

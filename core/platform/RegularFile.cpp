@@ -18,7 +18,8 @@ RegularFile::RegularFile(const QString &path)
         m_status = errno == ENOENT || errno == ENOTDIR ? Status::missing : Status::failed;
         return;
     }
-    struct stat info {};
+    struct stat info
+    { };
     if (::fstat(m_fd, &info) != 0) {
         m_status = Status::failed;
     } else if (!S_ISREG(info.st_mode)) {

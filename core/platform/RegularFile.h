@@ -13,9 +13,9 @@ class RegularFile
 public:
     enum class Status {
         opened,
-        missing,    // nothing by that name
+        missing, // nothing by that name
         notRegular, // present, but a pipe, device, socket or folder
-        failed,     // present, but it could not be opened or examined
+        failed, // present, but it could not be opened or examined
     };
 
     explicit RegularFile(const QString &path);

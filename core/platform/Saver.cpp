@@ -24,10 +24,7 @@ public:
         static FilesBeingSaved files;
         return files;
     }
-    static QString keyOf(const QString &path)
-    {
-        return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    }
+    static QString keyOf(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
     void add(const QString &key)
     {
@@ -62,7 +59,9 @@ void Saver::waitForSavesOf(const QString &path)
     FilesBeingSaved::instance().waitFor(FilesBeingSaved::keyOf(path));
 }
 
-Saver::Saver(QString label, QObject *parent) : QObject(parent), m_label(std::move(label))
+Saver::Saver(QString label, QObject *parent)
+    : QObject(parent)
+    , m_label(std::move(label))
 {
     // Made before any store that owns a saver, so that they outlive it: a
     // store made for the whole process still writes its last save at exit.

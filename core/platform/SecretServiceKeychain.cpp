@@ -32,11 +32,9 @@ KeychainOutcome failure(QKeychain::Error error)
 {
     switch (error) {
     case QKeychain::AccessDeniedByUser:
-        return {KeychainOutcome::Result::cancelled, std::nullopt,
-                QStringLiteral("钥匙环的解锁被取消了")};
+        return {KeychainOutcome::Result::cancelled, std::nullopt, QStringLiteral("钥匙环的解锁被取消了")};
     case QKeychain::AccessDenied:
-        return {KeychainOutcome::Result::failed, std::nullopt,
-                QStringLiteral("系统 Keychain 拒绝了访问")};
+        return {KeychainOutcome::Result::failed, std::nullopt, QStringLiteral("系统 Keychain 拒绝了访问")};
     default:
         return {KeychainOutcome::Result::failed, std::nullopt,
                 QStringLiteral("找不到系统 Keychain 服务（Secret Service）")};
@@ -115,16 +113,15 @@ void startInTurn(const std::shared_ptr<Queue> &queue, const QString &service, Ma
         // A job that never answers stays behind and deletes itself if it
         // ever does.
         QTimer::singleShot(kJobTimeoutMs, job, [end] {
-            end({KeychainOutcome::Result::failed, std::nullopt,
-                 QStringLiteral("系统 Keychain 没有回应")});
+            end({KeychainOutcome::Result::failed, std::nullopt, QStringLiteral("系统 Keychain 没有回应")});
         });
         job->start();
     });
     startNext(queue);
 }
 
-void enqueue(const std::shared_ptr<Queue> &queue, const QString &service, MakeJob make,
-             Interpret interpret, QObject *context, Keychain::Done done)
+void enqueue(const std::shared_ptr<Queue> &queue, const QString &service, MakeJob make, Interpret interpret,
+             QObject *context, Keychain::Done done)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
@@ -144,9 +141,9 @@ void enqueue(const std::shared_ptr<Queue> &queue, const QString &service, MakeJo
 } // namespace
 
 SecretServiceKeychain::SecretServiceKeychain(QString service)
-    : m_service(std::move(service)), m_queue(std::make_shared<JobQueue>())
-{
-}
+    : m_service(std::move(service))
+    , m_queue(std::make_shared<JobQueue>())
+{ }
 
 QString SecretServiceKeychain::service() const
 {
@@ -159,8 +156,7 @@ void SecretServiceKeychain::read(const QString &account, QObject *context, Done 
             std::move(done));
 }
 
-void SecretServiceKeychain::write(const QString &account, const QString &value, QObject *context,
-                                  Done done)
+void SecretServiceKeychain::write(const QString &account, const QString &value, QObject *context, Done done)
 {
     enqueue(
         m_queue, m_service,
@@ -177,8 +173,8 @@ void SecretServiceKeychain::write(const QString &account, const QString &value, 
 
 void SecretServiceKeychain::remove(const QString &account, QObject *context, Done done)
 {
-    enqueue(m_queue, m_service, jobFor<QKeychain::DeletePasswordJob>(account), removeOutcome,
-            context, std::move(done));
+    enqueue(m_queue, m_service, jobFor<QKeychain::DeletePasswordJob>(account), removeOutcome, context,
+            std::move(done));
 }
 
 std::shared_ptr<Keychain> systemKeychain()

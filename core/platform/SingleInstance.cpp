@@ -19,9 +19,9 @@ const QByteArray kActivate = QByteArrayLiteral("activate\n");
 } // namespace
 
 SingleInstance::SingleInstance(const std::optional<QString> &folder, QObject *parent)
-    : QObject(parent), m_folder(folder ? *folder : defaultFolder())
-{
-}
+    : QObject(parent)
+    , m_folder(folder ? *folder : defaultFolder())
+{ }
 
 SingleInstance::~SingleInstance()
 {

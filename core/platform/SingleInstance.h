@@ -22,8 +22,7 @@ class SingleInstance : public QObject
 public:
     // folder: where the lock and the socket live; "Korva" in the user's
     // runtime folder otherwise.
-    explicit SingleInstance(const std::optional<QString> &folder = std::nullopt,
-                            QObject *parent = nullptr);
+    explicit SingleInstance(const std::optional<QString> &folder = std::nullopt, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // True when this process is the one instance from now on; false when

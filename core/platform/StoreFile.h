@@ -22,7 +22,7 @@ struct StoreFileContent
         Missing,
         Read,
         Unreadable, // present, but opening or reading it failed
-        Refused,    // present, but not read at all: no regular file, or too large
+        Refused, // present, but not read at all: no regular file, or too large
     };
     Status status = Status::Missing;
     QByteArray bytes;

@@ -24,7 +24,7 @@ public:
     };
     struct KeptAside
     {
-        QString path;     // the store's file
+        QString path; // the store's file
         QString copyPath; // where its damaged content now is
     };
 

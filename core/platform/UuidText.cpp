@@ -43,8 +43,8 @@ void uuidText(const QUuid &id, char *out)
     const unsigned char bytes[16] = {
         uchar(id.data1 >> 24), uchar(id.data1 >> 16), uchar(id.data1 >> 8), uchar(id.data1),
         uchar(id.data2 >> 8),  uchar(id.data2),       uchar(id.data3 >> 8), uchar(id.data3),
-        id.data4[0], id.data4[1], id.data4[2], id.data4[3],
-        id.data4[4], id.data4[5], id.data4[6], id.data4[7],
+        id.data4[0],           id.data4[1],           id.data4[2],          id.data4[3],
+        id.data4[4],           id.data4[5],           id.data4[6],          id.data4[7],
     };
     int at = 0;
     for (const unsigned char byte : bytes) {
@@ -83,9 +83,8 @@ std::optional<QUuid> parseUuidText(QAnyStringView text)
             ++nibbles;
         }
         return QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
-                     ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]),
-                     bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13],
-                     bytes[14], bytes[15]);
+                     ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8], bytes[9],
+                     bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     });
 }
 

@@ -53,14 +53,10 @@ public:
     static constexpr auto jsonFields()
     {
         return std::tuple{
-            jsonField("content", &MemoryItem::content),
-            jsonField("createdAt", &MemoryItem::createdAt),
-            jsonField("enabled", &MemoryItem::enabled),
-            jsonField("id", &MemoryItem::id),
-            jsonField("kind", &MemoryItem::kind),
-            jsonField("source", &MemoryItem::source),
-            jsonField("title", &MemoryItem::title),
-            jsonField("updatedAt", &MemoryItem::updatedAt),
+            jsonField("content", &MemoryItem::content), jsonField("createdAt", &MemoryItem::createdAt),
+            jsonField("enabled", &MemoryItem::enabled), jsonField("id", &MemoryItem::id),
+            jsonField("kind", &MemoryItem::kind),       jsonField("source", &MemoryItem::source),
+            jsonField("title", &MemoryItem::title),     jsonField("updatedAt", &MemoryItem::updatedAt),
         };
     }
 

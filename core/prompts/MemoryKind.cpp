@@ -12,12 +12,9 @@ struct KindText
 };
 
 constexpr KindText kKindTexts[] = {
-    {MemoryKind::character, u"character", u"人物"},
-    {MemoryKind::world, u"world", u"世界观"},
-    {MemoryKind::style, u"style", u"文风"},
-    {MemoryKind::plot, u"plot", u"剧情"},
-    {MemoryKind::preference, u"preference", u"偏好"},
-    {MemoryKind::other, u"other", u"设定"},
+    {MemoryKind::character, u"character", u"人物"},   {MemoryKind::world, u"world", u"世界观"},
+    {MemoryKind::style, u"style", u"文风"},           {MemoryKind::plot, u"plot", u"剧情"},
+    {MemoryKind::preference, u"preference", u"偏好"}, {MemoryKind::other, u"other", u"设定"},
 };
 
 const KindText &textsOf(MemoryKind kind)

@@ -6,8 +6,7 @@
 namespace korva {
 
 MemoryStore::MemoryStore(const std::optional<QString> &folder, QObject *parent)
-    : RecordStore(folder, QStringLiteral("memory.json"), QStringLiteral("korva.memory"), nullptr,
-                  parent)
+    : RecordStore(folder, QStringLiteral("memory.json"), QStringLiteral("korva.memory"), nullptr, parent)
 {
     startWith(loadRecords().value_or(QList<MemoryItem>()));
 }

@@ -24,8 +24,7 @@ class MemoryStore : public RecordStore<MemoryItem>
 
 public:
     // folder: where "memory.json" lives; nothing means the app folder.
-    explicit MemoryStore(const std::optional<QString> &folder = std::nullopt,
-                         QObject *parent = nullptr);
+    explicit MemoryStore(const std::optional<QString> &folder = std::nullopt, QObject *parent = nullptr);
 
     const QList<MemoryItem> &items() const { return records(); }
     std::optional<MemoryItem> item(const QUuid &id) const { return find(id); }

@@ -79,15 +79,13 @@ QString PersonaCard::render(const QList<PersonaSection> &sections, const QString
             continue;
         body.replace(QStringLiteral("{{char}}"), charName);
         body.replace(QStringLiteral("{{user}}"), userName);
-        pieces.append(QStringLiteral("【") + label(section) + QStringLiteral("】\n")
-                      + body);
+        pieces.append(QStringLiteral("【") + label(section) + QStringLiteral("】\n") + body);
         if (section == PersonaSection::neverSay)
             pieces.append(QStringLiteral("（以上为禁止事项，须严格遵守，不要说出这些话。）"));
     }
     if (pieces.isEmpty())
         return {};
-    return QStringLiteral("[人设卡：") + displayName() + QStringLiteral("]\n")
-           + pieces.join(u'\n');
+    return QStringLiteral("[人设卡：") + displayName() + QStringLiteral("]\n") + pieces.join(u'\n');
 }
 
 QString PersonaCard::idText() const

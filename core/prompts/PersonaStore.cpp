@@ -9,13 +9,11 @@
 namespace korva {
 
 PersonaStore::PersonaStore(const std::optional<QString> &folder, QObject *parent)
-    : RecordStore(folder, QStringLiteral("persona.json"), QStringLiteral("korva.persona"), nullptr,
-                  parent)
+    : RecordStore(folder, QStringLiteral("persona.json"), QStringLiteral("korva.persona"), nullptr, parent)
     , m_enabledSections(defaultPersonaSections())
 {
-    m_selectedRole = rows().addRole("selected", [this](const PersonaCard &card) {
-        return m_selectedID == card.id;
-    });
+    m_selectedRole
+        = rows().addRole("selected", [this](const PersonaCard &card) { return m_selectedID == card.id; });
     const std::optional<PersonaFile> stored = loadFile(personaFileFromJson);
     if (!stored)
         return;
@@ -59,9 +57,7 @@ void PersonaStore::toggle(PersonaSection section)
     } else {
         m_enabledSections.append(section);
         std::stable_sort(m_enabledSections.begin(), m_enabledSections.end(),
-                         [](PersonaSection a, PersonaSection b) {
-                             return renderIndex(a) < renderIndex(b);
-                         });
+                         [](PersonaSection a, PersonaSection b) { return renderIndex(a) < renderIndex(b); });
     }
     save();
     emit enabledSectionsChanged();
@@ -96,9 +92,7 @@ QStringList PersonaStore::enabledSectionNames() const
 
 std::function<QByteArray()> PersonaStore::snapshot() const
 {
-    return [file = PersonaFile{cards(), m_selectedID, m_enabledSections}] {
-        return personaFileToJson(file);
-    };
+    return [file = PersonaFile{cards(), m_selectedID, m_enabledSections}] { return personaFileToJson(file); };
 }
 
 void PersonaStore::afterStoring(const QUuid &id)

@@ -28,8 +28,7 @@ class PersonaStore : public RecordStore<PersonaCard>
 
 public:
     // folder: where "persona.json" lives; nothing means the app folder.
-    explicit PersonaStore(const std::optional<QString> &folder = std::nullopt,
-                          QObject *parent = nullptr);
+    explicit PersonaStore(const std::optional<QString> &folder = std::nullopt, QObject *parent = nullptr);
 
     const QList<PersonaCard> &cards() const { return records(); }
     const std::optional<QUuid> &selectedID() const { return m_selectedID; }
@@ -54,8 +53,7 @@ public:
     // The selected card rendered with the enabled sections, or "".
     QString prompt(const QString &charName, const QString &userName) const;
     // The base, a blank line and the persona block; the base alone without one.
-    QString systemPrompt(const QString &basedOn, const QString &charName,
-                         const QString &userName) const;
+    QString systemPrompt(const QString &basedOn, const QString &charName, const QString &userName) const;
 
     QString selectedIdText() const;
     QStringList enabledSectionNames() const;

@@ -49,8 +49,7 @@ const ActionText actions[] = {
      u"给下面这段补可感知的细节（声音、温度、手上的动作），不超过原段的两倍长。只输出改后的段落。"},
     {"dialogue", u"改对话",
      u"把下面这段改成对话：去掉“他说”“她想”这类转述，靠台词本身区分人物。只输出改后的段落。"},
-    {"outline", u"列结构",
-     u"给下面这段列出结构：用三到六条短句写清它现在讲了什么、缺什么。不要改写原文。"},
+    {"outline", u"列结构", u"给下面这段列出结构：用三到六条短句写清它现在讲了什么、缺什么。不要改写原文。"},
 };
 
 QString joinedLines(const char16_t *const *lines, qsizetype count)
@@ -114,8 +113,8 @@ template <>
 const QList<Prompts::Action> &allCases<Prompts::Action>()
 {
     using Prompts::Action;
-    static const QList<Action> cases{Action::tighten, Action::expand, Action::describe,
-                                     Action::dialogue, Action::outline};
+    static const QList<Action> cases{Action::tighten, Action::expand, Action::describe, Action::dialogue,
+                                     Action::outline};
     return cases;
 }
 

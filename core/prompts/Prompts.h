@@ -13,7 +13,13 @@ namespace korva::Prompts {
 QString system(WritingMode mode);
 
 // The write screen's one-tap paragraph edits, in the order they are offered.
-enum class Action { tighten, expand, describe, dialogue, outline };
+enum class Action {
+    tighten,
+    expand,
+    describe,
+    dialogue,
+    outline
+};
 
 QString rawValue(Action action);
 // Button text, e.g. "收紧".

@@ -59,7 +59,7 @@ QString block(const QStringList &contents)
     if (contents.isEmpty())
         return {};
     const QString closing = QStringLiteral("（说到相关的事，就按上面第 ") + itemNumbers(contents.size())
-                            + QStringLiteral(" 条来。）");
+        + QStringLiteral(" 条来。）");
     return numberedBlock(QStringLiteral("【这个世界】"), contents, closing);
 }
 

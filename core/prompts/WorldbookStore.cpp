@@ -29,7 +29,8 @@ qint64 WorldbookStore::nextOrder() const
 
 void WorldbookStore::setOrder(qint64 order, const QUuid &id)
 {
-    edit(id, [&](WorldbookEntry &entry) { entry.order = order; }, Placement::sorted);
+    edit(
+        id, [&](WorldbookEntry &entry) { entry.order = order; }, Placement::sorted);
 }
 
 QString WorldbookStore::scanWindow(const QString &text, int scanDepth)
@@ -48,8 +49,7 @@ QList<WorldbookEntry> WorldbookStore::match(const QString &text) const
     return hits;
 }
 
-QString WorldbookStore::prompt(const QString &matching, int scanDepth,
-                               const QList<QUuid> &forced) const
+QString WorldbookStore::prompt(const QString &matching, int scanDepth, const QList<QUuid> &forced) const
 {
     const QString window = scanWindow(matching, scanDepth).toLower();
     const QSet<QUuid> forcedIds(forced.cbegin(), forced.cend());

@@ -26,8 +26,7 @@ public:
     static constexpr int defaultCharBudget = WorldbookPrompt::defaultCharBudget;
 
     // folder: where "worldbook.json" lives; nothing means the app folder.
-    explicit WorldbookStore(const std::optional<QString> &folder = std::nullopt,
-                            QObject *parent = nullptr);
+    explicit WorldbookStore(const std::optional<QString> &folder = std::nullopt, QObject *parent = nullptr);
 
     const QList<WorldbookEntry> &entries() const { return records(); }
     std::optional<WorldbookEntry> entry(const QUuid &id) const { return find(id); }

@@ -2,16 +2,15 @@
 
 namespace korva {
 
-AppSettings::AppSettings(Provider provider, double temperature, qint64 maxTokens,
-                         WritingMode defaultMode, bool streamEnabled, bool speakEnabled)
+AppSettings::AppSettings(Provider provider, double temperature, qint64 maxTokens, WritingMode defaultMode,
+                         bool streamEnabled, bool speakEnabled)
     : provider(std::move(provider))
     , temperature(temperature)
     , maxTokens(maxTokens)
     , defaultMode(defaultMode)
     , streamEnabled(streamEnabled)
     , speakEnabled(speakEnabled)
-{
-}
+{ }
 
 AppSettings AppSettings::makeDefault()
 {

@@ -15,8 +15,8 @@ struct AppSettings
     bool speakEnabled = false;
 
     AppSettings() = default;
-    AppSettings(Provider provider, double temperature, qint64 maxTokens,
-                WritingMode defaultMode, bool streamEnabled, bool speakEnabled);
+    AppSettings(Provider provider, double temperature, qint64 maxTokens, WritingMode defaultMode,
+                bool streamEnabled, bool speakEnabled);
 
     // Built fresh each time: the DeepSeek channel (new UUID), 0.8, 2048,
     // normal, streaming on, reading aloud off.

@@ -7,16 +7,15 @@
 
 namespace korva {
 
-Attachment::Attachment(QUuid id, AttachmentKind kind, QString fileName, QString relativePath,
-                       qint64 byteSize, QDateTime createdAt)
+Attachment::Attachment(QUuid id, AttachmentKind kind, QString fileName, QString relativePath, qint64 byteSize,
+                       QDateTime createdAt)
     : id(id)
     , kind(kind)
     , fileName(std::move(fileName))
     , relativePath(std::move(relativePath))
     , byteSize(std::max<qint64>(byteSize, 0))
     , createdAt(std::move(createdAt))
-{
-}
+{ }
 
 QString Attachment::displaySize() const
 {

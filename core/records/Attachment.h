@@ -33,8 +33,8 @@ public:
 
     Attachment() = default;
     // A negative byteSize is stored as 0.
-    Attachment(QUuid id, AttachmentKind kind, QString fileName, QString relativePath,
-               qint64 byteSize, QDateTime createdAt);
+    Attachment(QUuid id, AttachmentKind kind, QString fileName, QString relativePath, qint64 byteSize,
+               QDateTime createdAt);
 
     // byteCountText(byteSize).
     QString displaySize() const;

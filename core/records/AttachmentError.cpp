@@ -7,9 +7,10 @@
 namespace korva {
 
 AttachmentError::AttachmentError(Kind kind, QString name, qint64 bytes)
-    : m_kind(kind), m_name(std::move(name)), m_bytes(bytes)
-{
-}
+    : m_kind(kind)
+    , m_name(std::move(name))
+    , m_bytes(bytes)
+{ }
 
 AttachmentError AttachmentError::tooLarge(QString name, qint64 bytes)
 {
@@ -31,7 +32,7 @@ QString AttachmentError::description() const
     switch (m_kind) {
     case Kind::tooLarge:
         return QStringLiteral("「") + m_name + QStringLiteral("」有 ") + byteCountText(m_bytes)
-               + QStringLiteral("，超过单个附件 20 MB 的上限");
+            + QStringLiteral("，超过单个附件 20 MB 的上限");
     case Kind::unreadable:
         return QStringLiteral("读不了「") + m_name + QStringLiteral("」，文件可能已被移动或没有访问权限");
     case Kind::writeFailed:

@@ -11,8 +11,8 @@ class AttachmentError
 {
 public:
     enum class Kind {
-        tooLarge,    // name, bytes
-        unreadable,  // name
+        tooLarge, // name, bytes
+        unreadable, // name
         writeFailed, // name
     };
 

@@ -4,7 +4,10 @@
 
 namespace korva {
 
-enum class AttachmentKind { image, file };
+enum class AttachmentKind {
+    image,
+    file
+};
 
 QString rawValue(AttachmentKind kind);
 

@@ -96,8 +96,7 @@ QString Attachments::directory() const
     return m_folder + QLatin1Char('/') + kDirectoryName;
 }
 
-AttachmentResult Attachments::saveImage(const QByteArray &data,
-                                        const std::optional<QString> &fileName) const
+AttachmentResult Attachments::saveImage(const QByteArray &data, const std::optional<QString> &fileName) const
 {
     if (data.size() > maxBytes)
         return AttachmentError::tooLarge(fileName.value_or(QStringLiteral("图片")), data.size());
@@ -105,7 +104,7 @@ AttachmentResult Attachments::saveImage(const QByteArray &data,
     QString name = fileName.value_or(QString()).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("图片-")
-               + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     return store(data, AttachmentKind::image, sanitize(name, guessed));
 }
 
@@ -234,8 +233,8 @@ void Attachments::remove(const QUuid &id) const
     const QString bare = lowerCaseId(id);
     const QString prefix = bare + QLatin1Char('.');
     const QDir dir(directory());
-    const QStringList entries =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries
+        = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : entries) {
         const QString lower = name.toLower();
         if (lower == bare || lower.startsWith(prefix))
@@ -301,10 +300,10 @@ QString Attachments::messageSuffix(const QList<Attachment> &attachments)
         return {};
     QString text = QStringLiteral("\n\n[附件]");
     for (const Attachment &attachment : attachments) {
-        const QString label = attachment.kind == AttachmentKind::image ? QStringLiteral("图片")
-                                                                       : QStringLiteral("文件");
+        const QString label
+            = attachment.kind == AttachmentKind::image ? QStringLiteral("图片") : QStringLiteral("文件");
         text += QStringLiteral("\n- ") + label + QStringLiteral("：") + attachment.fileName
-                + QStringLiteral("（") + sizeText(attachment.byteSize) + QStringLiteral("）");
+            + QStringLiteral("（") + sizeText(attachment.byteSize) + QStringLiteral("）");
     }
     text += QLatin1Char('\n');
     return text;

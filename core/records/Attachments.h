@@ -18,8 +18,12 @@ namespace korva {
 class AttachmentResult
 {
 public:
-    AttachmentResult(Attachment attachment) : m_value(std::move(attachment)) {}
-    AttachmentResult(AttachmentError error) : m_value(std::move(error)) {}
+    AttachmentResult(Attachment attachment)
+        : m_value(std::move(attachment))
+    { }
+    AttachmentResult(AttachmentError error)
+        : m_value(std::move(error))
+    { }
 
     bool ok() const { return std::holds_alternative<Attachment>(m_value); }
     const Attachment &attachment() const { return std::get<Attachment>(m_value); }
@@ -101,8 +105,7 @@ public:
     static QString imageExtension(const QByteArray &data);
 
 private:
-    AttachmentResult store(const QByteArray &bytes, AttachmentKind kind,
-                           const QString &displayName) const;
+    AttachmentResult store(const QByteArray &bytes, AttachmentKind kind, const QString &displayName) const;
     static QString relativePath(const QUuid &id, const QString &fileName);
     // The record's path when it names an entry inside the attachment folder
     // as written (a link there counts as the link itself).

@@ -23,8 +23,8 @@ struct Message
     QList<Attachment> attachments;
 
     Message() = default;
-    Message(QUuid id, Role role, QString text, QDateTime createdAt,
-            std::optional<QString> reasoning, QList<Attachment> attachments);
+    Message(QUuid id, Role role, QString text, QDateTime createdAt, std::optional<QString> reasoning,
+            QList<Attachment> attachments);
 
     friend bool operator==(const Message &, const Message &) = default;
 };

@@ -18,10 +18,7 @@ struct MessageList::Stored
     std::atomic<bool> isDecoded = false;
     QList<Message> decoded;
 
-    std::string_view text() const
-    {
-        return std::string_view(source.constData() + offset, size_t(length));
-    }
+    std::string_view text() const { return std::string_view(source.constData() + offset, size_t(length)); }
 };
 
 MessageList MessageList::stored(QByteArray source, qsizetype offset, qsizetype length, qsizetype count)

@@ -23,8 +23,12 @@ public:
     using const_iterator = QList<Message>::const_iterator;
 
     MessageList() = default;
-    MessageList(QList<Message> messages) : m_messages(std::move(messages)) {}
-    MessageList(std::initializer_list<Message> messages) : m_messages(messages) {}
+    MessageList(QList<Message> messages)
+        : m_messages(std::move(messages))
+    { }
+    MessageList(std::initializer_list<Message> messages)
+        : m_messages(messages)
+    { }
 
     // `source` holds the JSON text of an array of `count` messages at
     // [offset, offset + length), already checked to decode.

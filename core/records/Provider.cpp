@@ -4,16 +4,14 @@
 
 namespace korva {
 
-Provider::Provider(QUuid id, QString name, QString baseURL, ProviderKind kind, QString model,
-                   bool enabled)
+Provider::Provider(QUuid id, QString name, QString baseURL, ProviderKind kind, QString model, bool enabled)
     : id(id)
     , name(std::move(name))
     , baseURL(std::move(baseURL))
     , kind(kind)
     , model(std::move(model))
     , enabled(enabled)
-{
-}
+{ }
 
 QString Provider::deepSeekBaseURL()
 {

@@ -30,8 +30,7 @@ public:
     bool enabled = true;
 
     Provider() = default;
-    Provider(QUuid id, QString name, QString baseURL, ProviderKind kind, QString model,
-             bool enabled);
+    Provider(QUuid id, QString name, QString baseURL, ProviderKind kind, QString model, bool enabled);
 
     // "https://api.deepseek.com": the OpenAI-compatible root of DeepSeek's API.
     static QString deepSeekBaseURL();

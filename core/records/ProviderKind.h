@@ -5,7 +5,10 @@
 namespace korva {
 
 // What kind of endpoint a channel is. Stored and shown; requests are the same.
-enum class ProviderKind { openaiCompatible, deepSeek };
+enum class ProviderKind {
+    openaiCompatible,
+    deepSeek
+};
 
 QString rawValue(ProviderKind kind);
 

@@ -40,7 +40,9 @@ class RequiredKeys
 {
 public:
     template <typename... Keys>
-    explicit RequiredKeys(Keys... keys) : m_keys{std::string_view(keys)...} {}
+    explicit RequiredKeys(Keys... keys)
+        : m_keys{std::string_view(keys)...}
+    { }
 
     // The index of key among the record's keys, or -1 for a key we ignore.
     int indexOf(std::string_view key)
@@ -61,7 +63,8 @@ public:
         int index = 0;
         for (std::string_view known : m_keys) {
             if (!(m_seen & (1u << index)))
-                throw DecodeError(QStringLiteral("缺少键“%1”").arg(QLatin1StringView(known.data(), qsizetype(known.size()))));
+                throw DecodeError(QStringLiteral("缺少键“%1”")
+                                      .arg(QLatin1StringView(known.data(), qsizetype(known.size()))));
             ++index;
         }
     }
@@ -166,13 +169,13 @@ struct MessageListCheck
 bool isUnanswered(const MessageCheck &message)
 {
     return message.role == Role::assistant && message.text.empty()
-           && (!message.reasoning || message.reasoning->empty()) && message.attachments == 0;
+        && (!message.reasoning || message.reasoning->empty()) && message.attachments == 0;
 }
 
 bool isUnanswered(const Message &message)
 {
     return message.role == Role::assistant && message.text.isEmpty()
-           && (!message.reasoning || message.reasoning->isEmpty()) && message.attachments.isEmpty();
+        && (!message.reasoning || message.reasoning->isEmpty()) && message.attachments.isEmpty();
 }
 
 // Throws as reading the JSON array of messages would.
@@ -206,13 +209,26 @@ public:
     void take(std::string_view key, const AnyValue &value, DecodeMessages decodeMessages)
     {
         switch (m_keys.indexOf(key)) {
-        case 0: m_id = value.toUuid(); break;
-        case 1: m_title = value.toString(); break;
-        case 2: m_messages = decodeMessages(value); break;
-        case 3: m_mode = decodeRawValue<WritingMode>(value); break;
-        case 4: m_createdAt = value.toDateTime(); break;
-        case 5: m_updatedAt = value.toDateTime(); break;
-        default: break;
+        case 0:
+            m_id = value.toUuid();
+            break;
+        case 1:
+            m_title = value.toString();
+            break;
+        case 2:
+            m_messages = decodeMessages(value);
+            break;
+        case 3:
+            m_mode = decodeRawValue<WritingMode>(value);
+            break;
+        case 4:
+            m_createdAt = value.toDateTime();
+            break;
+        case 5:
+            m_updatedAt = value.toDateTime();
+            break;
+        default:
+            break;
         }
     }
 
@@ -356,18 +372,30 @@ Attachment decodeAttachment(const Value &value)
     QDateTime createdAt;
     for (const json::Member member : value.toObject()) {
         switch (keys.indexOf(member.key)) {
-        case 0: id = member.value.toUuid(); break;
-        case 1: kind = decodeRawValue<AttachmentKind>(member.value); break;
-        case 2: fileName = member.value.toString(); break;
-        case 3: relativePath = member.value.toString(); break;
-        case 4: byteSize = member.value.toInt(); break;
-        case 5: createdAt = member.value.toDateTime(); break;
-        default: break;
+        case 0:
+            id = member.value.toUuid();
+            break;
+        case 1:
+            kind = decodeRawValue<AttachmentKind>(member.value);
+            break;
+        case 2:
+            fileName = member.value.toString();
+            break;
+        case 3:
+            relativePath = member.value.toString();
+            break;
+        case 4:
+            byteSize = member.value.toInt();
+            break;
+        case 5:
+            createdAt = member.value.toDateTime();
+            break;
+        default:
+            break;
         }
     }
     keys.requireAll();
-    return Attachment(id, kind, std::move(fileName), std::move(relativePath), byteSize,
-                      std::move(createdAt));
+    return Attachment(id, kind, std::move(fileName), std::move(relativePath), byteSize, std::move(createdAt));
 }
 
 Message decodeMessage(const Value &value)
@@ -376,8 +404,9 @@ Message decodeMessage(const Value &value)
     readMessageMembers(value, fields);
     return Message(fields.id ? *fields.id : QUuid::createUuid(), fields.role, std::move(fields.text),
                    // Whole seconds, as the file keeps it: read, saved and read again it stays the same.
-                   fields.createdAt ? std::move(*fields.createdAt)
-                                    : QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC),
+                   fields.createdAt
+                       ? std::move(*fields.createdAt)
+                       : QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC),
                    std::move(fields.reasoning), std::move(fields.attachments));
 }
 
@@ -405,13 +434,26 @@ Provider decodeProvider(const Value &value)
     bool enabled = true;
     for (const json::Member member : value.toObject()) {
         switch (keys.indexOf(member.key)) {
-        case 0: id = member.value.toUuid(); break;
-        case 1: name = member.value.toString(); break;
-        case 2: baseURL = member.value.toString(); break;
-        case 3: kind = decodeRawValue<ProviderKind>(member.value); break;
-        case 4: model = member.value.toString(); break;
-        case 5: enabled = member.value.toBool(); break;
-        default: break;
+        case 0:
+            id = member.value.toUuid();
+            break;
+        case 1:
+            name = member.value.toString();
+            break;
+        case 2:
+            baseURL = member.value.toString();
+            break;
+        case 3:
+            kind = decodeRawValue<ProviderKind>(member.value);
+            break;
+        case 4:
+            model = member.value.toString();
+            break;
+        case 5:
+            enabled = member.value.toBool();
+            break;
+        default:
+            break;
         }
     }
     keys.requireAll();
@@ -426,7 +468,7 @@ QList<Provider> decodeProviders(const Value &value)
 AppSettings decodeAppSettings(const Value &value)
 {
     RequiredKeys<6> keys("provider", "temperature", "maxTokens", "defaultMode", "streamEnabled",
-                                 "speakEnabled");
+                         "speakEnabled");
     Provider provider;
     double temperature = 0;
     qint64 maxTokens = 0;
@@ -435,18 +477,30 @@ AppSettings decodeAppSettings(const Value &value)
     bool speakEnabled = false;
     for (const json::Member member : value.toObject()) {
         switch (keys.indexOf(member.key)) {
-        case 0: provider = decodeProvider(member.value); break;
-        case 1: temperature = member.value.toDouble(); break;
-        case 2: maxTokens = member.value.toInt(); break;
-        case 3: defaultMode = decodeRawValue<WritingMode>(member.value); break;
-        case 4: streamEnabled = member.value.toBool(); break;
-        case 5: speakEnabled = member.value.toBool(); break;
-        default: break;
+        case 0:
+            provider = decodeProvider(member.value);
+            break;
+        case 1:
+            temperature = member.value.toDouble();
+            break;
+        case 2:
+            maxTokens = member.value.toInt();
+            break;
+        case 3:
+            defaultMode = decodeRawValue<WritingMode>(member.value);
+            break;
+        case 4:
+            streamEnabled = member.value.toBool();
+            break;
+        case 5:
+            speakEnabled = member.value.toBool();
+            break;
+        default:
+            break;
         }
     }
     keys.requireAll();
-    return AppSettings(std::move(provider), temperature, maxTokens, defaultMode, streamEnabled,
-                       speakEnabled);
+    return AppSettings(std::move(provider), temperature, maxTokens, defaultMode, streamEnabled, speakEnabled);
 }
 
 QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
@@ -464,10 +518,10 @@ QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
         }
         for (const Message &message : session.messages) {
             expected += recordOverhead + message.text.size() * 3
-                        + (message.reasoning ? message.reasoning->size() * 3 : 0);
+                + (message.reasoning ? message.reasoning->size() * 3 : 0);
             for (const Attachment &attachment : message.attachments)
-                expected += recordOverhead
-                            + (attachment.fileName.size() + attachment.relativePath.size()) * 3;
+                expected
+                    += recordOverhead + (attachment.fileName.size() + attachment.relativePath.size()) * 3;
         }
     }
     Writer out(style, expected);
@@ -489,7 +543,8 @@ QList<Session> sessionsFromJson(const QByteArray &utf8)
     };
     SessionFields fields;
     json::scanArrayOfObjects(
-        source, [&](std::string_view key, const json::ShallowValue &value) { fields.take(key, value, takeText); },
+        source,
+        [&](std::string_view key, const json::ShallowValue &value) { fields.take(key, value, takeText); },
         [&] {
             sessions.append(fields.finish());
             fields = SessionFields();

@@ -5,7 +5,11 @@
 namespace korva {
 
 // Who wrote a message.
-enum class Role { user, assistant, system };
+enum class Role {
+    user,
+    assistant,
+    system
+};
 
 QString rawValue(Role role);
 

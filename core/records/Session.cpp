@@ -8,16 +8,15 @@ namespace {
 constexpr qsizetype titleLength = 18;
 }
 
-Session::Session(QUuid id, QString title, MessageList messages, WritingMode mode,
-                 QDateTime createdAt, QDateTime updatedAt)
+Session::Session(QUuid id, QString title, MessageList messages, WritingMode mode, QDateTime createdAt,
+                 QDateTime updatedAt)
     : id(id)
     , title(std::move(title))
     , messages(std::move(messages))
     , mode(mode)
     , createdAt(std::move(createdAt))
     , updatedAt(std::move(updatedAt))
-{
-}
+{ }
 
 Session Session::makeNew(WritingMode mode)
 {

@@ -21,8 +21,8 @@ struct Session
     QDateTime updatedAt;
 
     Session() = default;
-    Session(QUuid id, QString title, MessageList messages, WritingMode mode,
-            QDateTime createdAt, QDateTime updatedAt);
+    Session(QUuid id, QString title, MessageList messages, WritingMode mode, QDateTime createdAt,
+            QDateTime updatedAt);
 
     // A new empty conversation titled "新会话", created and updated now.
     static Session makeNew(WritingMode mode);

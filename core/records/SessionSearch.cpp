@@ -44,9 +44,9 @@ bool restMatches(const char16_t *text, const char16_t *folded, qsizetype length)
 
 } // namespace
 
-SessionSearch::SessionSearch(const QString &query) : m_folded(fold(query.trimmed()))
-{
-}
+SessionSearch::SessionSearch(const QString &query)
+    : m_folded(fold(query.trimmed()))
+{ }
 
 QString SessionSearch::fold(QStringView text)
 {

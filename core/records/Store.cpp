@@ -40,8 +40,9 @@ PiecewiseText encodeSessionsFile(const QList<Session> &sessions)
     }
     const qsizetype half = sessions.size() / 2;
     text.buffers.resize(2);
-    platform::runInParallel([&] { text.buffers[0] = sessionsToJson(sessions.first(half), json::Style::pretty); },
-                  [&] { text.buffers[1] = sessionsToJson(sessions.sliced(half), json::Style::pretty); });
+    platform::runInParallel(
+        [&] { text.buffers[0] = sessionsToJson(sessions.first(half), json::Style::pretty); },
+        [&] { text.buffers[1] = sessionsToJson(sessions.sliced(half), json::Style::pretty); });
     const QByteArray &first = text.buffers[0];
     const QByteArray &second = text.buffers[1];
     // "[\n  a,\n  b\n]" and "[\n  c\n]" join as "[\n  a,\n  b" "," "\n  c\n]".
@@ -58,10 +59,10 @@ PiecewiseText encodeSessionsFile(const QList<Session> &sessions)
 
 Store::Store(std::shared_ptr<platform::Keychain> keychain, const std::optional<QString> &folder,
              QObject *parent)
-    : QObject(parent),
-      m_folder(platform::prepareAppFolder(folder)),
-      m_keychain(std::move(keychain)),
-      m_sessionsBackup(QDir(m_folder).filePath(sessionsFileName()))
+    : QObject(parent)
+    , m_folder(platform::prepareAppFolder(folder))
+    , m_keychain(std::move(keychain))
+    , m_sessionsBackup(QDir(m_folder).filePath(sessionsFileName()))
 {
     // Temporaries of writes cut short by a crash, of every store in the app
     // folder. One touched within the last second may belong to a write still
@@ -132,15 +133,15 @@ QList<Session> Store::loadSessions() const
 
 QList<Session> Store::readSessions() const
 {
-    const auto sessions = platform::loadStoreFile(
-        QDir(m_folder).filePath(sessionsFileName()),
-        [](const QByteArray &bytes) -> std::optional<QList<Session>> {
-            try {
-                return sessionsFromJson(bytes);
-            } catch (const std::exception &) {
-                return std::nullopt;
-            }
-        });
+    const auto sessions
+        = platform::loadStoreFile(QDir(m_folder).filePath(sessionsFileName()),
+                                  [](const QByteArray &bytes) -> std::optional<QList<Session>> {
+                                      try {
+                                          return sessionsFromJson(bytes);
+                                      } catch (const std::exception &) {
+                                          return std::nullopt;
+                                      }
+                                  });
     return sessions.value_or(QList<Session>());
 }
 
@@ -161,15 +162,14 @@ void Store::saveSessions(const QList<Session> &sessions)
 
 AppSettings Store::loadSettings() const
 {
-    const auto settings = platform::loadStoreFile(
-        QDir(m_folder).filePath(settingsFileName()),
-        [](const QByteArray &bytes) -> std::optional<AppSettings> {
-            try {
-                return appSettingsFromJson(bytes);
-            } catch (const std::exception &) {
-                return std::nullopt;
-            }
-        });
+    const auto settings = platform::loadStoreFile(QDir(m_folder).filePath(settingsFileName()),
+                                                  [](const QByteArray &bytes) -> std::optional<AppSettings> {
+                                                      try {
+                                                          return appSettingsFromJson(bytes);
+                                                      } catch (const std::exception &) {
+                                                          return std::nullopt;
+                                                      }
+                                                  });
     return settings ? *settings : AppSettings::makeDefault();
 }
 
@@ -211,8 +211,7 @@ void Store::readAPIKey(std::optional<QString> fallback)
 void Store::setAPIKey(const QString &key)
 {
     const QString trimmed = key.trimmed();
-    const std::optional<QString> stored =
-        trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    const std::optional<QString> stored = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
     ++m_keyJobs;
     emit apiKeyChanged();
     const auto written = [this, stored](const platform::KeychainOutcome &outcome) {

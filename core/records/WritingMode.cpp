@@ -60,8 +60,8 @@ std::optional<WritingMode> fromRawValue<WritingMode>(QAnyStringView raw)
 template <>
 const QList<WritingMode> &allCases<WritingMode>()
 {
-    static const QList<WritingMode> cases{WritingMode::normal, WritingMode::expert,
-                                          WritingMode::deep, WritingMode::search};
+    static const QList<WritingMode> cases{WritingMode::normal, WritingMode::expert, WritingMode::deep,
+                                          WritingMode::search};
     return cases;
 }
 

@@ -6,7 +6,12 @@ namespace korva {
 
 // How the assistant is asked to answer. Each mode has its own system prompt
 // (see prompts/Prompts.h) and sampling temperature.
-enum class WritingMode { normal, expert, deep, search };
+enum class WritingMode {
+    normal,
+    expert,
+    deep,
+    search
+};
 
 QString rawValue(WritingMode mode);
 

@@ -6,12 +6,12 @@ namespace {
 
 bool isWide(char32_t scalar)
 {
-    return (scalar >= 0x3000 && scalar <= 0x303F)    // CJK symbols and punctuation
-           || (scalar >= 0x3040 && scalar <= 0x30FF) // kana
-           || (scalar >= 0x3400 && scalar <= 0x4DBF) // CJK extension A
-           || (scalar >= 0x4E00 && scalar <= 0x9FFF) // CJK unified ideographs
-           || (scalar >= 0xAC00 && scalar <= 0xD7AF) // Hangul syllables
-           || (scalar >= 0xFF00 && scalar <= 0xFFEF); // half- and full-width forms
+    return (scalar >= 0x3000 && scalar <= 0x303F) // CJK symbols and punctuation
+        || (scalar >= 0x3040 && scalar <= 0x30FF) // kana
+        || (scalar >= 0x3400 && scalar <= 0x4DBF) // CJK extension A
+        || (scalar >= 0x4E00 && scalar <= 0x9FFF) // CJK unified ideographs
+        || (scalar >= 0xAC00 && scalar <= 0xD7AF) // Hangul syllables
+        || (scalar >= 0xFF00 && scalar <= 0xFFEF); // half- and full-width forms
 }
 
 constexpr qint64 roundedUpShare(qint64 count, qint64 perToken)

@@ -7,9 +7,8 @@
 
 namespace korva {
 
-UsageRecord::UsageRecord(QUuid id, std::optional<QUuid> sessionId, QString model,
-                         QString providerName, qint64 promptTokens, qint64 completionTokens,
-                         QDateTime createdAt)
+UsageRecord::UsageRecord(QUuid id, std::optional<QUuid> sessionId, QString model, QString providerName,
+                         qint64 promptTokens, qint64 completionTokens, QDateTime createdAt)
     : id(id)
     , sessionId(sessionId)
     , model(std::move(model))
@@ -17,8 +16,7 @@ UsageRecord::UsageRecord(QUuid id, std::optional<QUuid> sessionId, QString model
     , promptTokens(std::max<qint64>(promptTokens, 0))
     , completionTokens(std::max<qint64>(completionTokens, 0))
     , createdAt(std::move(createdAt))
-{
-}
+{ }
 
 QString UsageRecord::idText() const
 {

@@ -23,8 +23,7 @@ UsageStore &UsageStore::shared()
 }
 
 UsageStore::UsageStore(const std::optional<QString> &folder, QObject *parent)
-    : RecordStore(folder, QStringLiteral("usage.json"), QStringLiteral("korva.usage"), earlier,
-                  parent)
+    : RecordStore(folder, QStringLiteral("usage.json"), QStringLiteral("korva.usage"), earlier, parent)
 {
     startWith(readFile());
 }

@@ -26,8 +26,7 @@ public:
     static UsageStore &shared();
 
     // folder: where "usage.json" lives; nothing means the app folder.
-    explicit UsageStore(const std::optional<QString> &folder = std::nullopt,
-                        QObject *parent = nullptr);
+    explicit UsageStore(const std::optional<QString> &folder = std::nullopt, QObject *parent = nullptr);
 
     // Reads the file again; a missing or damaged file empties the list.
     void reload();
@@ -35,8 +34,8 @@ public:
     // Estimates the tokens of what was sent and of the reply, and appends the
     // record of one finished request.
     UsageRecord record(const std::optional<QUuid> &sessionId, const QString &model,
-                       const QString &providerName, const QList<Message> &history,
-                       const QString &reply, const QDateTime &at);
+                       const QString &providerName, const QList<Message> &history, const QString &reply,
+                       const QDateTime &at);
 
     // Inserts the record in time order, after any record of the same instant.
     void append(const UsageRecord &record);

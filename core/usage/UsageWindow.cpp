@@ -55,15 +55,14 @@ UsageSummary summarizeUsage(const QList<UsageRecord> &records, int days, const Q
     const bool hasEnd = ascending.back().date == today.addDays(1);
     const std::size_t dayCount = hasEnd ? ascending.size() - 1 : ascending.size();
     const qint64 windowStart = ascending.front().startMs;
-    const qint64 windowEnd = hasEnd ? ascending.back().startMs
-                                    : std::numeric_limits<qint64>::max();
+    const qint64 windowEnd = hasEnd ? ascending.back().startMs : std::numeric_limits<qint64>::max();
     for (const UsageRecord &record : records) {
         const qint64 at = record.createdAt.toMSecsSinceEpoch();
         if (at < windowStart || at >= windowEnd)
             continue;
-        const auto after = std::upper_bound(
-            ascending.begin(), ascending.begin() + dayCount, at,
-            [](qint64 instant, const WindowDay &day) { return instant < day.startMs; });
+        const auto after
+            = std::upper_bound(ascending.begin(), ascending.begin() + dayCount, at,
+                               [](qint64 instant, const WindowDay &day) { return instant < day.startMs; });
         UsageDay &day = totals[std::size_t(after - ascending.begin()) - 1];
         day.requests += 1;
         day.promptTokens = addTokens(day.promptTokens, record.promptTokens);

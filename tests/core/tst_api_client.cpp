@@ -6,11 +6,11 @@
 #include "platform/Graphemes.h"
 #include "prompts/Prompts.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,12 +29,15 @@ namespace {
 
 const QString testKey = QStringLiteral("sk-test-123");
 
-enum class CallKind { complete, stream, models };
+enum class CallKind {
+    complete,
+    stream,
+    models
+};
 
 Message message(Role role, const QString &text)
 {
-    return Message(QUuid::createUuid(), role, text, QDateTime::currentDateTimeUtc(), std::nullopt,
-                   {});
+    return Message(QUuid::createUuid(), role, text, QDateTime::currentDateTimeUtc(), std::nullopt, {});
 }
 
 QList<Message> oneQuestion()
@@ -115,10 +118,7 @@ private:
         return settings;
     }
 
-    ApiClient client(const QString &key = testKey) const
-    {
-        return client(m_server->baseUrl(), key);
-    }
+    ApiClient client(const QString &key = testKey) const { return client(m_server->baseUrl(), key); }
 
     ApiClient client(const QString &baseURL, const QString &key) const
     {
@@ -126,8 +126,7 @@ private:
     }
 
     // Starts one call and waits for its end.
-    Outcome run(const ApiClient &client, CallKind kind,
-                const QList<Message> &messages = oneQuestion(),
+    Outcome run(const ApiClient &client, CallKind kind, const QList<Message> &messages = oneQuestion(),
                 WritingMode mode = WritingMode::normal)
     {
         Outcome outcome;
@@ -136,16 +135,14 @@ private:
             outcome.call.reset(client.complete(messages, mode));
             break;
         case CallKind::stream:
-            outcome.call.reset(client.stream(messages, mode, [&outcome](const QString &piece) {
-                outcome.pieces.append(piece);
-            }));
+            outcome.call.reset(client.stream(
+                messages, mode, [&outcome](const QString &piece) { outcome.pieces.append(piece); }));
             break;
         case CallKind::models:
             outcome.call.reset(client.listModels());
             break;
         }
-        connect(outcome.call.get(), &ApiCall::finished, this,
-                [&outcome] { ++outcome.finishedSignals; });
+        connect(outcome.call.get(), &ApiCall::finished, this, [&outcome] { ++outcome.finishedSignals; });
         [&] { QVERIFY(waitFinished(*outcome.call)); }();
         return outcome;
     }
@@ -164,10 +161,7 @@ private slots:
         QVERIFY(m_server->isListening());
     }
 
-    void cleanup()
-    {
-        m_server.reset();
-    }
+    void cleanup() { m_server.reset(); }
 
     void chatRequestCarriesExactlyTheNamedHeadAndBody_data()
     {
@@ -186,11 +180,11 @@ private slots:
         const ApiClient client(chosen, testKey, sharedNetworkAccess());
         Message answered = message(Role::assistant, QStringLiteral("答：\n第一行"));
         answered.reasoning = QStringLiteral("想一想");
-        const Outcome outcome = run(client, streaming ? CallKind::stream : CallKind::complete,
-                                    {message(Role::system, "S"), message(Role::user, "问"),
-                                     answered, message(Role::user, " 再问 "),
-                                     message(Role::assistant, "")}, // left by a crash
-                                    WritingMode::deep);
+        const Outcome outcome
+            = run(client, streaming ? CallKind::stream : CallKind::complete,
+                  {message(Role::system, "S"), message(Role::user, "问"), answered,
+                   message(Role::user, " 再问 "), message(Role::assistant, "")}, // left by a crash
+                  WritingMode::deep);
         QVERIFY2(outcome.call->succeeded(), qPrintable(errorText(*outcome.call)));
 
         QCOMPARE(m_server->requests().size(), 1);
@@ -200,24 +194,21 @@ private slots:
         QCOMPARE(request.header("Content-Type"), "application/json");
         QCOMPARE(request.header("Authorization"), "Bearer " + testKey.toUtf8());
         // Besides ours, only the headers the transport adds by itself.
-        const QSet<QByteArray> transportHeaders{"host", "content-length", "connection",
-                                                "accept-encoding", "accept-language",
-                                                "user-agent"};
+        const QSet<QByteArray> transportHeaders{
+            "host", "content-length", "connection", "accept-encoding", "accept-language", "user-agent"};
         for (const auto &[name, value] : request.headers) {
             const QByteArray lower = name.toLower();
-            QVERIFY2(lower == "content-type" || lower == "authorization"
-                         || transportHeaders.contains(lower),
+            QVERIFY2(lower == "content-type" || lower == "authorization" || transportHeaders.contains(lower),
                      name.constData());
         }
 
         const QJsonObject body = request.jsonBody();
-        QCOMPARE(keys(body), (QStringList{"max_tokens", "messages", "model", "stream",
-                                          "temperature"}));
+        QCOMPARE(keys(body), (QStringList{"max_tokens", "messages", "model", "stream", "temperature"}));
         QCOMPARE(body["model"].toString(), "test-model");
         QCOMPARE(body["stream"], QJsonValue(streaming));
         QCOMPARE(body["temperature"].toDouble(), 0.3);
         QVERIFY(request.body.contains("\"max_tokens\":777")); // an integer
-        QVERIFY(!request.body.contains('\n'));                // compact
+        QVERIFY(!request.body.contains('\n')); // compact
         const QJsonArray expected{
             QJsonObject{{"role", "system"}, {"content", Prompts::system(WritingMode::deep)}},
             QJsonObject{{"role", "user"}, {"content", "问"}},
@@ -244,8 +235,7 @@ private slots:
         m_server->enqueue(FakeReply::chatAnswer("a"));
         ApiClient client = this->client();
         client.setSystemOverride(systemOverride);
-        run(client, CallKind::complete, {message(Role::system, "旧的系统提示")},
-            WritingMode::expert);
+        run(client, CallKind::complete, {message(Role::system, "旧的系统提示")}, WritingMode::expert);
 
         QCOMPARE(m_server->requests().size(), 1);
         const QJsonArray messages = m_server->requests().first().jsonBody()["messages"].toArray();
@@ -287,12 +277,13 @@ private slots:
         QTest::addColumn<QString>("description");
         const QString noKey = QStringLiteral("还没有配置 API Key，去「设置」里填一个");
         const QString badURL = QStringLiteral("通道地址不正确");
-        QTest::newRow("no key, complete") << "%1" << "" << int(CallKind::complete) << noKey;
-        QTest::newRow("no key, stream") << "%1" << "" << int(CallKind::stream) << noKey;
-        QTest::newRow("space in the host") << "http://two words" << testKey
-                                           << int(CallKind::stream) << badURL;
-        QTest::newRow("space in the path") << "%1/v 1" << testKey << int(CallKind::complete)
-                                           << badURL;
+        QTest::newRow("no key, complete") << "%1"
+                                          << "" << int(CallKind::complete) << noKey;
+        QTest::newRow("no key, stream") << "%1"
+                                        << "" << int(CallKind::stream) << noKey;
+        QTest::newRow("space in the host")
+            << "http://two words" << testKey << int(CallKind::stream) << badURL;
+        QTest::newRow("space in the path") << "%1/v 1" << testKey << int(CallKind::complete) << badURL;
         QTest::newRow("models, space in the host")
             << "https://api deepseek.com" << testKey << int(CallKind::models) << badURL;
     }
@@ -308,12 +299,16 @@ private slots:
         QStringList pieces;
         std::unique_ptr<ApiCall> call;
         switch (CallKind(kind)) {
-        case CallKind::complete: call.reset(client.complete(oneQuestion(), WritingMode::normal)); break;
+        case CallKind::complete:
+            call.reset(client.complete(oneQuestion(), WritingMode::normal));
+            break;
         case CallKind::stream:
             call.reset(client.stream(oneQuestion(), WritingMode::normal,
                                      [&](const QString &piece) { pieces << piece; }));
             break;
-        case CallKind::models: call.reset(client.listModels()); break;
+        case CallKind::models:
+            call.reset(client.listModels());
+            break;
         }
         QSignalSpy finished(call.get(), &ApiCall::finished);
         QVERIFY(!call->isFinished()); // the caller can still connect
@@ -339,8 +334,7 @@ private slots:
     void aKeyWithALineBreakNeverReachesTheHead()
     {
         m_server->enqueue(FakeReply::json(401, R"({"error":"missing key"})"));
-        const Outcome outcome =
-            run(client(QStringLiteral("sk-abc\r\nX-Injected: 1")), CallKind::stream);
+        const Outcome outcome = run(client(QStringLiteral("sk-abc\r\nX-Injected: 1")), CallKind::stream);
         QCOMPARE(errorText(*outcome.call), QStringLiteral("Key 无效或已过期（401）"));
         const RecordedRequest &request = m_server->requests().first();
         QVERIFY(!request.hasHeader("X-Injected"));
@@ -371,7 +365,8 @@ private slots:
         const quint16 closedPort = probe.serverPort();
         probe.close();
 
-        const Outcome outcome = run(client(filled(base, QString::number(closedPort)), testKey), CallKind::stream);
+        const Outcome outcome
+            = run(client(filled(base, QString::number(closedPort)), testKey), CallKind::stream);
         QVERIFY(outcome.call->error());
         QCOMPARE(outcome.call->error()->kind(), ClientError::Kind::transport);
         QCOMPARE(int(outcome.call->error()->networkError()), code);
@@ -392,12 +387,12 @@ private slots:
         const QString unauthorized = QStringLiteral("Key 无效或已过期（401）");
         const QByteArray authBody = R"({"error":{"message":"Authentication Fails"}})";
 
-        QTest::newRow("401 complete") << complete << FakeReply::json(401, authBody)
-                                      << QString(authBody) << unauthorized;
-        QTest::newRow("401 stream") << stream << FakeReply::json(401, authBody)
-                                    << QString(authBody) << unauthorized;
-        QTest::newRow("401 models") << models << FakeReply::json(401, authBody)
-                                    << QString(authBody) << unauthorized;
+        QTest::newRow("401 complete")
+            << complete << FakeReply::json(401, authBody) << QString(authBody) << unauthorized;
+        QTest::newRow("401 stream") << stream << FakeReply::json(401, authBody) << QString(authBody)
+                                    << unauthorized;
+        QTest::newRow("401 models") << models << FakeReply::json(401, authBody) << QString(authBody)
+                                    << unauthorized;
         QTest::newRow("429") << stream << FakeReply::json(429, "slow down") << "slow down"
                              << QStringLiteral("请求太频繁或额度用尽（429）");
 
@@ -425,8 +420,8 @@ private slots:
                                     << "<h1>Not Found</h1>"
                                     << QStringLiteral("请求失败 HTTP 404：<h1>Not Found</h1>");
         QTest::newRow("error status as an event stream")
-            << stream << FakeReply(503).contentType("text/event-stream").chunk("data: busy\n")
-            << "data: busy" << QStringLiteral("请求失败 HTTP 503：data: busy");
+            << stream << FakeReply(503).contentType("text/event-stream").chunk("data: busy\n") << "data: busy"
+            << QStringLiteral("请求失败 HTTP 503：data: busy");
     }
 
     void httpErrors()
@@ -457,22 +452,22 @@ private slots:
         QTest::newRow("answer") << FakeReply::chatAnswer("你好！") << "你好！" << QString();
         QTest::newRow("empty answer") << FakeReply::chatAnswer("") << "" << QString();
         QTest::newRow("extra members ignored")
-            << FakeReply::json(200, R"({"choices":[{"message":{"content":"a","reasoning_content":"r"},)"
-                                    R"("finish_reason":"stop"}],"usage":{"total_tokens":3}})")
+            << FakeReply::json(200,
+                               R"({"choices":[{"message":{"content":"a","reasoning_content":"r"},)"
+                               R"("finish_reason":"stop"}],"usage":{"total_tokens":3}})")
             << "a" << QString();
 
         const QByteArray page = "<!DOCTYPE html><html><body>" + repeated("页面", 100) + "</body></html>";
         QTest::newRow("HTML page") << FakeReply::text(200, "text/html", page) << QString()
                                    << unreadable + QString(page).left(160);
-        const QByteArray nullContent =
-            R"({"choices":[{"message":{"content":null,"reasoning_content":"只有推理"}}]})";
+        const QByteArray nullContent
+            = R"({"choices":[{"message":{"content":null,"reasoning_content":"只有推理"}}]})";
         QTest::newRow("null content with reasoning")
             << FakeReply::json(200, nullContent) << QString() << unreadable + QString(nullContent);
         QTest::newRow("no choices") << FakeReply::json(200, R"({"choices":[]})") << QString()
                                     << unreadable + R"({"choices":[]})";
         QTest::newRow("empty body") << FakeReply::json(200, "") << QString() << unreadable;
-        QTest::newRow("not UTF-8") << FakeReply::json(200, "{\"choices\":\xff}") << QString()
-                                   << unreadable;
+        QTest::newRow("not UTF-8") << FakeReply::json(200, "{\"choices\":\xff}") << QString() << unreadable;
     }
 
     void completeReadsOneWholeReply()
@@ -494,8 +489,8 @@ private slots:
         QTest::addColumn<QString>("description"); // empty on success
 
         const QString empty = QStringLiteral("返回内容无法解析：流式返回为空");
-        QTest::newRow("three pieces") << FakeReply::streamOf({"你", "好", "！"}, 5)
-                                      << QStringList{"你", "好", "！"} << QString();
+        QTest::newRow("three pieces")
+            << FakeReply::streamOf({"你", "好", "！"}, 5) << QStringList{"你", "好", "！"} << QString();
         QTest::newRow("CR LF") << FakeReply::streamOf({"a", "b"}, 0, "\r\n") << QStringList{"a", "b"}
                                << QString();
         QTest::newRow("bare CR") << FakeReply::streamOf({"a", "b"}, 0, "\r") << QStringList{"a", "b"}
@@ -512,34 +507,31 @@ private slots:
                    .chunk(FakeReply::contentEvent("b"))
                    .chunk(FakeReply::doneEvent())
             << QStringList{"a", "b"} << QString();
-        QTest::newRow("only reasoning")
-            << FakeReply::eventStream()
-                   .chunk(FakeReply::reasoningEvent("想"))
-                   .chunk(FakeReply::contentEvent(""))
-                   .chunk(FakeReply::doneEvent())
-            << QStringList{} << empty;
-        QTest::newRow("ends without DONE")
-            << FakeReply::eventStream().chunk(FakeReply::contentEvent("a")).chunk(FakeReply::contentEvent("b"))
-            << QStringList{"a", "b"} << QString();
-        QTest::newRow("ends without DONE at close")
-            << FakeReply::eventStream()
-                   .framing(FakeReply::Framing::UntilClose)
-                   .chunk(FakeReply::contentEvent("a"))
-                   .chunk(FakeReply::contentEvent("b"), 20)
-            << QStringList{"a", "b"} << QString();
-        QTest::newRow("DONE tight stops reading")
-            << FakeReply::eventStream()
-                   .chunk(FakeReply::contentEvent("a"))
-                   .chunk("data:[DONE]\n")
-                   .chunk(FakeReply::contentEvent("after"))
-            << QStringList{"a"} << QString();
-        QTest::newRow("DONE padded stops reading")
-            << FakeReply::eventStream()
-                   .chunk(FakeReply::contentEvent("a"))
-                   .chunk("data:   [DONE]   \n")
-                   .chunk(FakeReply::contentEvent("after"))
-                   .thenStall()
-            << QStringList{"a"} << QString();
+        QTest::newRow("only reasoning") << FakeReply::eventStream()
+                                               .chunk(FakeReply::reasoningEvent("想"))
+                                               .chunk(FakeReply::contentEvent(""))
+                                               .chunk(FakeReply::doneEvent())
+                                        << QStringList{} << empty;
+        QTest::newRow("ends without DONE") << FakeReply::eventStream()
+                                                  .chunk(FakeReply::contentEvent("a"))
+                                                  .chunk(FakeReply::contentEvent("b"))
+                                           << QStringList{"a", "b"} << QString();
+        QTest::newRow("ends without DONE at close") << FakeReply::eventStream()
+                                                           .framing(FakeReply::Framing::UntilClose)
+                                                           .chunk(FakeReply::contentEvent("a"))
+                                                           .chunk(FakeReply::contentEvent("b"), 20)
+                                                    << QStringList{"a", "b"} << QString();
+        QTest::newRow("DONE tight stops reading") << FakeReply::eventStream()
+                                                         .chunk(FakeReply::contentEvent("a"))
+                                                         .chunk("data:[DONE]\n")
+                                                         .chunk(FakeReply::contentEvent("after"))
+                                                  << QStringList{"a"} << QString();
+        QTest::newRow("DONE padded stops reading") << FakeReply::eventStream()
+                                                          .chunk(FakeReply::contentEvent("a"))
+                                                          .chunk("data:   [DONE]   \n")
+                                                          .chunk(FakeReply::contentEvent("after"))
+                                                          .thenStall()
+                                                   << QStringList{"a"} << QString();
         QTest::newRow("empty event stream") << FakeReply::eventStream() << QStringList{} << empty;
         QTest::newRow("wrong shapes are skipped")
             << FakeReply::eventStream()
@@ -614,20 +606,19 @@ private slots:
             << FakeReply::json(200, QJsonDocument(whole).toJson(QJsonDocument::Indented))
             << QStringList{"整段回答"} << QString();
         QTest::newRow("no content type")
-            << FakeReply(200).chunk(QJsonDocument(whole).toJson()) << QStringList{"整段回答"}
-            << QString();
+            << FakeReply(200).chunk(QJsonDocument(whole).toJson()) << QStringList{"整段回答"} << QString();
         QTest::newRow("empty answer") << FakeReply::chatAnswer("") << QStringList{""} << QString();
 
         const QByteArray page = "<html>\n<head><title>维护中</title></head>\n<body>"
-                                + repeated("稍后再试", 60) + "</body>\n</html>\n";
+            + repeated("稍后再试", 60) + "</body>\n</html>\n";
         const QString joined = QString(page).remove(u'\n');
         QTest::newRow("HTML page") << FakeReply::text(200, "text/html", page) << QStringList{}
                                    << QStringLiteral("返回内容无法解析：") + joined.left(160);
         QTest::newRow("empty body") << FakeReply::json(200, "") << QStringList{}
                                     << QStringLiteral("返回内容无法解析：");
         QTest::newRow("event-stream in another case")
-            << FakeReply::text(200, "text/Event-Stream", FakeReply::contentEvent("a"))
-            << QStringList{} << QStringLiteral("返回内容无法解析：") + QString(FakeReply::contentEvent("a")).remove(u'\n');
+            << FakeReply::text(200, "text/Event-Stream", FakeReply::contentEvent("a")) << QStringList{}
+            << QStringLiteral("返回内容无法解析：") + QString(FakeReply::contentEvent("a")).remove(u'\n');
     }
 
     void streamFallsBackToAWholeReply()
@@ -698,7 +689,8 @@ private slots:
         QFETCH(int, redirects);
         QFETCH(QString, description);
         for (int i = 0; i < redirects; ++i)
-            m_server->enqueue(FakeReply(307).header("Location", "/v" + QByteArray::number(i + 2) + "/chat/completions"));
+            m_server->enqueue(
+                FakeReply(307).header("Location", "/v" + QByteArray::number(i + 2) + "/chat/completions"));
         m_server->enqueue(FakeReply::streamOf({"到了"}));
         const Outcome outcome = run(client(), CallKind::stream);
         QCOMPARE(errorText(*outcome.call), description);
@@ -726,14 +718,21 @@ private slots:
         // Each reply never ends: only a call that stops reading by itself
         // finishes before the timeout.
         const auto endless = [](int status, const QByteArray &contentType, const QByteArray &body) {
-            return FakeReply(status).contentType(contentType).framing(FakeReply::Framing::Chunked).chunk(body).thenStall();
+            return FakeReply(status)
+                .contentType(contentType)
+                .framing(FakeReply::Framing::Chunked)
+                .chunk(body)
+                .thenStall();
         };
         QTest::newRow("stream, endless error body")
-            << stream << endless(500, "text/plain", errorBody) << QStringLiteral("请求失败 HTTP 500：") + errorShown << qsizetype(0);
+            << stream << endless(500, "text/plain", errorBody)
+            << QStringLiteral("请求失败 HTTP 500：") + errorShown << qsizetype(0);
         QTest::newRow("complete, endless error body")
-            << complete << endless(502, "text/plain", errorBody) << QStringLiteral("请求失败 HTTP 502：") + errorShown << qsizetype(0);
+            << complete << endless(502, "text/plain", errorBody)
+            << QStringLiteral("请求失败 HTTP 502：") + errorShown << qsizetype(0);
         QTest::newRow("models, endless error body")
-            << models << endless(404, "text/html", errorBody) << QStringLiteral("请求失败 HTTP 404：") + errorShown << qsizetype(0);
+            << models << endless(404, "text/html", errorBody)
+            << QStringLiteral("请求失败 HTTP 404：") + errorShown << qsizetype(0);
         const QByteArray hugeWhole = "{\"choices\":[{\"message\":{\"content\":\"" + QByteArray(17 * MiB, 'a');
         QTest::newRow("stream, endless whole reply")
             << stream << endless(200, "application/json", hugeWhole) << tooLong << qsizetype(0);
@@ -748,7 +747,8 @@ private slots:
             flood.chunk(FakeReply::contentEvent(block));
         QTest::newRow("stream, answer over 4 MB") << stream << flood.thenStall() << tooLong << 4 * MiB;
         QTest::newRow("complete, answer over 4 MB")
-            << complete << FakeReply::chatAnswer(QString(4 * MiB + 1, QLatin1Char('z'))) << tooLong << qsizetype(0);
+            << complete << FakeReply::chatAnswer(QString(4 * MiB + 1, QLatin1Char('z'))) << tooLong
+            << qsizetype(0);
     }
 
     // Memory stays bounded whatever the service sends: an error body is read
@@ -767,7 +767,8 @@ private slots:
         QCOMPARE(errorText(*outcome.call), description);
         QCOMPARE(outcome.pieces.join(QString()).toUtf8().size(), answerBytes);
         QVERIFY(outcome.call->error());
-        if (const auto &error = outcome.call->error()->apiError(); error && error->kind() == ApiError::Kind::http)
+        if (const auto &error = outcome.call->error()->apiError();
+            error && error->kind() == ApiError::Kind::http)
             QVERIFY(error->body().size() <= 512 * 1024);
     }
 
@@ -785,8 +786,10 @@ private slots:
         QTest::newRow("a start that is not the key")
             << int(CallKind::stream) << FakeReply::streamOf({"sk-te", "xt"}) << QStringLiteral("sk-text");
         QTest::newRow("whole reply to a stream")
-            << int(CallKind::stream) << FakeReply::chatAnswer("sk-test-123 sk-test-123") << masked + ' ' + masked;
-        QTest::newRow("complete") << int(CallKind::complete) << FakeReply::chatAnswer("key=sk-test-123") << "key=" + masked;
+            << int(CallKind::stream) << FakeReply::chatAnswer("sk-test-123 sk-test-123")
+            << masked + ' ' + masked;
+        QTest::newRow("complete") << int(CallKind::complete) << FakeReply::chatAnswer("key=sk-test-123")
+                                  << "key=" + masked;
     }
 
     // A service that quotes the key back does not get it stored in clear.
@@ -807,7 +810,9 @@ private slots:
 
     void aBrokenCompressedReplyIsExplainedInChinese()
     {
-        m_server->enqueue(FakeReply(200).contentType("application/json").header("Content-Encoding", "gzip")
+        m_server->enqueue(FakeReply(200)
+                              .contentType("application/json")
+                              .header("Content-Encoding", "gzip")
                               .chunk("this is not gzip at all"));
         const Outcome outcome = run(client(), CallKind::complete);
         QVERIFY(outcome.call->error());
@@ -835,11 +840,10 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::newRow("closed before answering") << FakeReply::raw("");
         QTest::newRow("not HTTP") << FakeReply::raw("SSH-2.0-OpenSSH_9.2\r\n\r\n");
-        QTest::newRow("body shorter than its length")
-            << FakeReply(200)
-                   .header("Content-Length", "100")
-                   .framing(FakeReply::Framing::UntilClose)
-                   .chunk(R"({"choices":[)");
+        QTest::newRow("body shorter than its length") << FakeReply(200)
+                                                             .header("Content-Length", "100")
+                                                             .framing(FakeReply::Framing::UntilClose)
+                                                             .chunk(R"({"choices":[)");
     }
 
     void brokenRepliesEndInATransportError()
@@ -927,12 +931,13 @@ private slots:
         QTest::addColumn<FakeReply>("reply");
         QTest::addColumn<QStringList>("pieces");
         QTest::newRow("stream stalls after a piece")
-            << int(CallKind::stream) << FakeReply::eventStream().chunk(FakeReply::contentEvent("a")).thenStall()
-            << QStringList{"a"};
+            << int(CallKind::stream)
+            << FakeReply::eventStream().chunk(FakeReply::contentEvent("a")).thenStall() << QStringList{"a"};
         QTest::newRow("no head at all") << int(CallKind::complete) << FakeReply::silence() << QStringList{};
         QTest::newRow("models") << int(CallKind::models) << FakeReply::silence() << QStringList{};
         QTest::newRow("error body stalls")
-            << int(CallKind::stream) << FakeReply(500).framing(FakeReply::Framing::Chunked).chunk("partial").thenStall()
+            << int(CallKind::stream)
+            << FakeReply(500).framing(FakeReply::Framing::Chunked).chunk("partial").thenStall()
             << QStringList{};
     }
 
@@ -983,8 +988,8 @@ private slots:
         QTest::newRow("empty id kept") << FakeReply::json(200, R"({"data":[{"id":""}]})") << QStringList{""};
         QTest::newRow("empty data") << FakeReply::json(200, R"({"data":[]})") << QStringList{};
         QTest::newRow("bare array") << FakeReply::json(200, R"([{"id":"a"}])") << QStringList{};
-        QTest::newRow("data not objects") << FakeReply::json(200, R"({"data":[{"id":"a"},"b"]})")
-                                          << QStringList{};
+        QTest::newRow("data not objects")
+            << FakeReply::json(200, R"({"data":[{"id":"a"},"b"]})") << QStringList{};
         QTest::newRow("HTML page") << FakeReply::text(200, "text/html", "<html>ok</html>") << QStringList{};
         QTest::newRow("empty body") << FakeReply::json(200, "") << QStringList{};
     }
@@ -1014,8 +1019,8 @@ private slots:
         QVERIFY(models.open(QIODevice::WriteOnly));
         models.write(R"({"data":[{"id":"a"}]})");
         models.close();
-        const Outcome outcome =
-            run(client(QUrl::fromLocalFile(dir.path()).toString() + "/", testKey), CallKind::models);
+        const Outcome outcome
+            = run(client(QUrl::fromLocalFile(dir.path()).toString() + "/", testKey), CallKind::models);
         QCOMPARE(errorText(*outcome.call), QStringLiteral("返回内容无法解析：no response"));
     }
 };

@@ -29,7 +29,8 @@ void putFile(const QString &path, const QByteArray &bytes)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
@@ -73,9 +74,12 @@ private slots:
         QFETCH(AttachmentError, error);
         QFETCH(QString, text);
         QCOMPARE(error.description(), text);
-        QVERIFY(AttachmentError::unreadable(QStringLiteral("x")) == AttachmentError::unreadable(QStringLiteral("x")));
-        QVERIFY(!(AttachmentError::unreadable(QStringLiteral("x")) == AttachmentError::writeFailed(QStringLiteral("x"))));
-        QVERIFY(!(AttachmentError::tooLarge(QStringLiteral("x"), 1) == AttachmentError::tooLarge(QStringLiteral("x"), 2)));
+        QVERIFY(AttachmentError::unreadable(QStringLiteral("x"))
+                == AttachmentError::unreadable(QStringLiteral("x")));
+        QVERIFY(!(AttachmentError::unreadable(QStringLiteral("x"))
+                  == AttachmentError::writeFailed(QStringLiteral("x"))));
+        QVERIFY(!(AttachmentError::tooLarge(QStringLiteral("x"), 1)
+                  == AttachmentError::tooLarge(QStringLiteral("x"), 2)));
     }
 
     void sizeText_data()
@@ -123,26 +127,38 @@ private slots:
         QTest::addColumn<QString>("display");
         const QString sixty = QString(60, QChar(0x5B57)); // 字
         const QString flag = QStringLiteral("🇨🇳"); // two code points, one character
-        QTest::newRow("windows path") << QStringLiteral("a\\b\\photo.JPG") << "jpg" << "photo.jpg";
-        QTest::newRow("unix path") << QStringLiteral("../../etc/passwd") << "" << "passwd";
-        QTest::newRow("double dot") << QStringLiteral("report..final.pdf") << "pdf" << "report-final.pdf";
+        QTest::newRow("windows path") << QStringLiteral("a\\b\\photo.JPG") << "jpg"
+                                      << "photo.jpg";
+        QTest::newRow("unix path") << QStringLiteral("../../etc/passwd") << ""
+                                   << "passwd";
+        QTest::newRow("double dot") << QStringLiteral("report..final.pdf") << "pdf"
+                                    << "report-final.pdf";
         QTest::newRow("only spaces") << QStringLiteral("   ") << "txt" << QStringLiteral("附件.txt");
-        QTest::newRow("two extensions") << QStringLiteral("notes.tar.gz") << "gz" << "notes.tar.gz";
-        QTest::newRow("long base") << sixty + QStringLiteral(".md") << "txt" << sixty.left(48) + QStringLiteral(".md");
-        QTest::newRow("base cut by character")
-            << flag.repeated(50) + QStringLiteral(".png") << "img" << flag.repeated(48) + QStringLiteral(".png");
+        QTest::newRow("two extensions") << QStringLiteral("notes.tar.gz") << "gz"
+                                        << "notes.tar.gz";
+        QTest::newRow("long base") << sixty + QStringLiteral(".md") << "txt"
+                                   << sixty.left(48) + QStringLiteral(".md");
+        QTest::newRow("base cut by character") << flag.repeated(50) + QStringLiteral(".png") << "img"
+                                               << flag.repeated(48) + QStringLiteral(".png");
         // Format characters go, so a joined emoji falls apart into its pieces.
-        QTest::newRow("zero-width joiner") << QStringLiteral("👨‍👩.png") << "" << QStringLiteral("👨👩.png");
-        QTest::newRow("hidden name") << QStringLiteral(".gitignore") << "txt" << ".gitignore.txt";
+        QTest::newRow("zero-width joiner")
+            << QStringLiteral("👨‍👩.png") << "" << QStringLiteral("👨👩.png");
+        QTest::newRow("hidden name") << QStringLiteral(".gitignore") << "txt"
+                                     << ".gitignore.txt";
         QTest::newRow("only extension") << QStringLiteral(".png") << "img" << QStringLiteral("附件.png");
-        QTest::newRow("chinese extension") << QStringLiteral("计划.文档") << "" << QStringLiteral("计划.文档");
-        QTest::newRow("upper-case extension wins") << QStringLiteral("scan.JPEG") << "png" << "scan.jpeg";
-        QTest::newRow("bad extension takes fallback") << QStringLiteral("a.tar-x") << "txt" << "a.tar-x.txt";
+        QTest::newRow("chinese extension")
+            << QStringLiteral("计划.文档") << "" << QStringLiteral("计划.文档");
+        QTest::newRow("upper-case extension wins") << QStringLiteral("scan.JPEG") << "png"
+                                                   << "scan.jpeg";
+        QTest::newRow("bad extension takes fallback") << QStringLiteral("a.tar-x") << "txt"
+                                                      << "a.tar-x.txt";
         QTest::newRow("control and format characters")
-            << QStringLiteral("\u202Eev\u200Bil\tname\u0007.pdf\n") << "" << "evilname.pdf";
-        QTest::newRow("no extension, no fallback") << QStringLiteral("README") << "" << "README";
-        QTest::newRow("nine-letter extension, no fallback")
-            << QStringLiteral("data.abcdefghi") << "" << "data.abcdefghi";
+            << QStringLiteral("\u202Eev\u200Bil\tname\u0007.pdf\n") << ""
+            << "evilname.pdf";
+        QTest::newRow("no extension, no fallback") << QStringLiteral("README") << ""
+                                                   << "README";
+        QTest::newRow("nine-letter extension, no fallback") << QStringLiteral("data.abcdefghi") << ""
+                                                            << "data.abcdefghi";
     }
     void sanitize()
     {
@@ -158,7 +174,8 @@ private slots:
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const Attachment picture(QUuid::createUuid(), AttachmentKind::image, QStringLiteral("a.png"),
                                  QStringLiteral("attachments/x.png"), 512, now);
-        QCOMPARE(Attachments::messageSuffix({picture}), QStringLiteral("\n\n[附件]\n- 图片：a.png（512 B）\n"));
+        QCOMPARE(Attachments::messageSuffix({picture}),
+                 QStringLiteral("\n\n[附件]\n- 图片：a.png（512 B）\n"));
         const Attachment poster(QUuid::createUuid(), AttachmentKind::image, QStringLiteral("海报.jpg"),
                                 QStringLiteral("attachments/y.jpg"), 2202010, now);
         const Attachment contract(QUuid::createUuid(), AttachmentKind::file, QStringLiteral("合同.pdf"),
@@ -177,13 +194,15 @@ private slots:
         ::umask(oldMask);
         QVERIFY(result.ok());
         const Attachment &a = result.attachment();
-        const auto match = QRegularExpression(QStringLiteral("^图片-(\\d{8}-\\d{6})\\.png$")).match(a.fileName);
+        const auto match
+            = QRegularExpression(QStringLiteral("^图片-(\\d{8}-\\d{6})\\.png$")).match(a.fileName);
         QVERIFY2(match.hasMatch(), qPrintable(a.fileName));
         QVERIFY(match.captured(1) >= before && match.captured(1) <= after);
         QCOMPARE(a.kind, AttachmentKind::image);
         QCOMPARE(a.byteSize, kPng.size());
         QCOMPARE(a.relativePath, QStringLiteral("attachments/") + lowerId(a) + QStringLiteral(".png"));
-        QCOMPARE(f.store.path(a), f.folder + QStringLiteral("/attachments/") + lowerId(a) + QStringLiteral(".png"));
+        QCOMPARE(f.store.path(a),
+                 f.folder + QStringLiteral("/attachments/") + lowerId(a) + QStringLiteral(".png"));
         QCOMPARE(f.store.url(a), QUrl::fromLocalFile(f.store.path(a)));
         QCOMPARE(contentOf(f.store.path(a)), kPng);
         QVERIFY(f.store.exists(a));
@@ -206,26 +225,31 @@ private slots:
         const AttachmentResult result = f.store.saveImage(kPng, QStringLiteral(" scan.JPEG "));
         QVERIFY(result.ok());
         QCOMPARE(result.attachment().fileName, QStringLiteral("scan.jpeg"));
-        QVERIFY(result.attachment().relativePath.endsWith(lowerId(result.attachment()) + QStringLiteral(".jpeg")));
+        QVERIFY(result.attachment().relativePath.endsWith(lowerId(result.attachment())
+                                                          + QStringLiteral(".jpeg")));
     }
 
     void sizeLimitIsTwentyMegabytes()
     {
         Fixture f;
-        const AttachmentResult exact = f.store.saveImage(QByteArray(Attachments::maxBytes, 'x'), QStringLiteral("名字"));
+        const AttachmentResult exact
+            = f.store.saveImage(QByteArray(Attachments::maxBytes, 'x'), QStringLiteral("名字"));
         QVERIFY(exact.ok());
         QCOMPARE(exact.attachment().byteSize, Attachments::maxBytes);
         QCOMPARE(exact.attachment().fileName, QStringLiteral("名字.img"));
 
-        const AttachmentResult over = f.store.saveImage(QByteArray(Attachments::maxBytes + 1, 'x'), QStringLiteral("名字"));
+        const AttachmentResult over
+            = f.store.saveImage(QByteArray(Attachments::maxBytes + 1, 'x'), QStringLiteral("名字"));
         QVERIFY(!over.ok());
         QCOMPARE(over.error(), AttachmentError::tooLarge(QStringLiteral("名字"), Attachments::maxBytes + 1));
         QCOMPARE(over.error().description(), QStringLiteral("「名字」有 20.0 MB，超过单个附件 20 MB 的上限"));
-        QCOMPARE(f.store.saveImage(QByteArray(Attachments::maxBytes + 1, 'x')).error().name(), QStringLiteral("图片"));
+        QCOMPARE(f.store.saveImage(QByteArray(Attachments::maxBytes + 1, 'x')).error().name(),
+                 QStringLiteral("图片"));
 
         // Counted in UTF-8 bytes: three per character here.
         const qsizetype characters = Attachments::maxBytes / 3 + 1;
-        const AttachmentResult text = f.store.saveText(QString(characters, QChar(0x5B57)), QStringLiteral("长文"));
+        const AttachmentResult text
+            = f.store.saveText(QString(characters, QChar(0x5B57)), QStringLiteral("长文"));
         QVERIFY(!text.ok());
         QCOMPARE(text.error(), AttachmentError::tooLarge(QStringLiteral("长文"), characters * 3));
         QCOMPARE(copiesIn(f.store).size(), 1); // nothing written for refusals
@@ -234,7 +258,8 @@ private slots:
     void textIsStoredAsUtf8WithTxtFallback()
     {
         Fixture f;
-        const AttachmentResult result = f.store.saveText(QStringLiteral("第一行\nsecond"), QStringLiteral(".gitignore"));
+        const AttachmentResult result
+            = f.store.saveText(QStringLiteral("第一行\nsecond"), QStringLiteral(".gitignore"));
         QVERIFY(result.ok());
         const Attachment &a = result.attachment();
         QCOMPARE(a.fileName, QStringLiteral(".gitignore.txt"));
@@ -374,7 +399,8 @@ private slots:
         putFile(secret, "PRIVATE KEY");
         putFile(QDir(f.folder).filePath(QStringLiteral("beside.txt")), "not a copy");
         Attachment record = f.store.saveText(QStringLiteral("t"), QStringLiteral("t.txt")).attachment();
-        const QString inside = f.store.directory() + QLatin1Char('/') + lowerId(record) + QStringLiteral(".txt");
+        const QString inside
+            = f.store.directory() + QLatin1Char('/') + lowerId(record) + QStringLiteral(".txt");
         QVERIFY(QFile::remove(inside));
         if (place == QLatin1String("climb"))
             record.relativePath = QStringLiteral("attachments/../../id_ed25519");

@@ -21,7 +21,8 @@ namespace {
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
@@ -40,8 +41,9 @@ private slots:
         const auto keychain = std::make_shared<platform::InMemoryKeychain>();
         Store store(keychain, folder);
         const QString backups = QDir(folder).filePath(QStringLiteral("backups"));
-        const QString today = QDir(backups).filePath(
-            QStringLiteral("sessions-%1.json").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+        const QString today
+            = QDir(backups).filePath(QStringLiteral("sessions-%1.json")
+                                         .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
 
         store.saveSessions(changingSessionList(1));
         store.waitForSaves();
@@ -74,9 +76,9 @@ private slots:
         const QString file = root.filePath(QStringLiteral("sessions.json"));
         const QString backups = root.filePath(QStringLiteral("backups"));
         QVERIFY(QDir().mkpath(backups));
-        const QStringList strangers = {QStringLiteral("sessions-notes.json"),
-                                       QStringLiteral("sessions-20251399.json"),
-                                       QStringLiteral("memory-20200101.json")};
+        const QStringList strangers
+            = {QStringLiteral("sessions-notes.json"), QStringLiteral("sessions-20251399.json"),
+               QStringLiteral("memory-20200101.json")};
         for (const QString &name : strangers)
             writeFileBytes(QDir(backups).filePath(name), "x");
 
@@ -98,7 +100,8 @@ private slots:
         QStringList found = fileNamesIn(backups);
         found.sort();
         QCOMPARE(found, expected);
-        QCOMPARE(QFileInfo(backup.copyPath(QDate(2026, 1, 5))).fileName(), QStringLiteral("sessions-20260105.json"));
+        QCOMPARE(QFileInfo(backup.copyPath(QDate(2026, 1, 5))).fileName(),
+                 QStringLiteral("sessions-20260105.json"));
         QCOMPARE(readFileBytes(backup.copyPath(QDate(2026, 1, 5))), QByteArray("day 10 b"));
     }
 };

@@ -66,8 +66,8 @@ private slots:
     void killedSaverLeavesOneWholeList()
     {
         const int kills = qEnvironmentVariableIntValue("KORVA_CRASH_KILLS") > 0
-                              ? qEnvironmentVariableIntValue("KORVA_CRASH_KILLS")
-                              : 200;
+            ? qEnvironmentVariableIntValue("KORVA_CRASH_KILLS")
+            : 200;
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("Korva"));
         const auto keychain = std::make_shared<platform::InMemoryKeychain>();
@@ -99,7 +99,8 @@ private slots:
                 // Killed during the very first save: no file yet is fine.
                 QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("sessions.json"))));
             } else {
-                QVERIFY2(found >= 0, qPrintable(QStringLiteral("kill %1: the file is no whole list").arg(kill)));
+                QVERIFY2(found >= 0,
+                         qPrintable(QStringLiteral("kill %1: the file is no whole list").arg(kill)));
                 const bool isFinished = finished && quint64(found) == *finished;
                 const bool isInterrupted = interrupted && quint64(found) == *report.lastBegun;
                 QVERIFY2(isFinished || isInterrupted,
@@ -110,8 +111,8 @@ private slots:
                      "a load judged the file damaged");
             next = *report.lastBegun + 1;
         }
-        qInfo("%d kills, %d of them in the middle of a save, %llu lists saved, %lld temporaries left",
-              kills, midSave, static_cast<unsigned long long>(next),
+        qInfo("%d kills, %d of them in the middle of a save, %llu lists saved, %lld temporaries left", kills,
+              midSave, static_cast<unsigned long long>(next),
               static_cast<long long>(temporariesIn(folder).size()));
         QVERIFY(midSave > kills / 4);
 

@@ -42,21 +42,16 @@ private slots:
 
         const QByteArray chinese = "data: 你好，世界"; // multi-byte sequences to cut through
         QTest::newRow("LF") << QByteArray(chinese + "\nb\n") << QList<QByteArray>{chinese, "b"};
-        QTest::newRow("CR LF")
-            << QByteArray(chinese + "\r\nb\r\n\r\n") << QList<QByteArray>{chinese, "b"};
-        QTest::newRow("bare CR")
-            << QByteArray(chinese + "\rb\r\r") << QList<QByteArray>{chinese, "b"};
+        QTest::newRow("CR LF") << QByteArray(chinese + "\r\nb\r\n\r\n") << QList<QByteArray>{chinese, "b"};
+        QTest::newRow("bare CR") << QByteArray(chinese + "\rb\r\r") << QList<QByteArray>{chinese, "b"};
         QTest::newRow("mixed, blank lines skipped")
-            << QByteArray("a\r\n\nb\r\rc\n\r\nd")
-            << QList<QByteArray>{"a", "b", "c", "d"};
-        QTest::newRow("CR then CR LF") << QByteArray("a\r\r\nb")
-                                       << QList<QByteArray>{"a", "b"};
+            << QByteArray("a\r\n\nb\r\rc\n\r\nd") << QList<QByteArray>{"a", "b", "c", "d"};
+        QTest::newRow("CR then CR LF") << QByteArray("a\r\r\nb") << QList<QByteArray>{"a", "b"};
         QTest::newRow("unterminated last line")
             << QByteArray(": keep-alive\nevent: x\nid: 7\ndata: {\"a\"")
             << QList<QByteArray>{": keep-alive", "event: x", "id: 7", "data: {\"a\""};
         QTest::newRow("invalid UTF-8 kept as bytes")
-            << QByteArray("data: \xff\xfe\n\xe4\xbd\n")
-            << QList<QByteArray>{"data: \xff\xfe", "\xe4\xbd"};
+            << QByteArray("data: \xff\xfe\n\xe4\xbd\n") << QList<QByteArray>{"data: \xff\xfe", "\xe4\xbd"};
     }
 
     // Whatever the network does to the reads, the lines come out the same.
@@ -116,14 +111,14 @@ private slots:
         const int piece = int(EventLine::Kind::piece);
         const int done = int(EventLine::Kind::done);
 
-        QTest::newRow("content") << QByteArray(R"(data: {"choices":[{"delta":{"content":"你"}}]})")
-                                 << piece << QStringLiteral("你");
+        QTest::newRow("content") << QByteArray(R"(data: {"choices":[{"delta":{"content":"你"}}]})") << piece
+                                 << QStringLiteral("你");
         QTest::newRow("no space after colon")
             << QByteArray(R"(data:{"choices":[{"delta":{"content":" a "}}]})") << piece
             << QStringLiteral(" a ");
         QTest::newRow("tabs and ideographic spaces around the payload")
-            << QByteArray("data:\t\xe3\x80\x80{\"choices\":[{\"delta\":{\"content\":\"x\"}}]} \t")
-            << piece << QStringLiteral("x");
+            << QByteArray("data:\t\xe3\x80\x80{\"choices\":[{\"delta\":{\"content\":\"x\"}}]} \t") << piece
+            << QStringLiteral("x");
         QTest::newRow("second choice ignored")
             << QByteArray(R"(data: {"choices":[{"delta":{"content":"1"}},{"delta":{"content":"2"}}]})")
             << piece << QStringLiteral("1");
@@ -137,22 +132,19 @@ private slots:
             << QByteArray(R"(data: {"choices":[{"delta":{"content":null}}]})") << ignored << QString();
         QTest::newRow("number content")
             << QByteArray(R"(data: {"choices":[{"delta":{"content":5}}]})") << ignored << QString();
-        QTest::newRow("role only")
-            << QByteArray(R"(data: {"choices":[{"delta":{"role":"assistant"}}]})") << ignored
-            << QString();
+        QTest::newRow("role only") << QByteArray(R"(data: {"choices":[{"delta":{"role":"assistant"}}]})")
+                                   << ignored << QString();
         QTest::newRow("reasoning only")
-            << QByteArray(R"(data: {"choices":[{"delta":{"reasoning_content":"想"}}]})")
-            << ignored << QString();
+            << QByteArray(R"(data: {"choices":[{"delta":{"reasoning_content":"想"}}]})") << ignored
+            << QString();
         QTest::newRow("no choices") << QByteArray(R"(data: {"id":"x"})") << ignored << QString();
         QTest::newRow("empty choices") << QByteArray(R"(data: {"choices":[]})") << ignored << QString();
         QTest::newRow("choices with a non-object")
-            << QByteArray(R"(data: {"choices":[{"delta":{"content":"a"}},1]})") << ignored
-            << QString();
+            << QByteArray(R"(data: {"choices":[{"delta":{"content":"a"}},1]})") << ignored << QString();
         QTest::newRow("delta not an object")
             << QByteArray(R"(data: {"choices":[{"delta":"a"}]})") << ignored << QString();
         QTest::newRow("top-level array")
-            << QByteArray(R"(data: [{"choices":[{"delta":{"content":"a"}}]}])") << ignored
-            << QString();
+            << QByteArray(R"(data: [{"choices":[{"delta":{"content":"a"}}]}])") << ignored << QString();
         QTest::newRow("invalid JSON") << QByteArray("data: {\"choices\":") << ignored << QString();
         QTest::newRow("invalid UTF-8 outside strings")
             << QByteArray("data: \xff{\"choices\":[{\"delta\":{\"content\":\"a\"}}]}") << ignored
@@ -163,8 +155,7 @@ private slots:
         QTest::newRow("DATA upper case")
             << QByteArray(R"(DATA: {"choices":[{"delta":{"content":"a"}}]})") << ignored << QString();
         QTest::newRow("leading space")
-            << QByteArray(R"( data: {"choices":[{"delta":{"content":"a"}}]})") << ignored
-            << QString();
+            << QByteArray(R"( data: {"choices":[{"delta":{"content":"a"}}]})") << ignored << QString();
         QTest::newRow("comment") << QByteArray(": keep-alive") << ignored << QString();
         QTest::newRow("event name") << QByteArray("event: message") << ignored << QString();
         QTest::newRow("id") << QByteArray("id: 42") << ignored << QString();

@@ -38,8 +38,8 @@ QString pathOf(const ExportResult &result)
 {
     if (const auto *url = std::get_if<QUrl>(&result))
         return url->toLocalFile();
-    QTest::qFail(qPrintable(u"write failed: "_s + std::get<ExportError>(result).description),
-                 __FILE__, __LINE__);
+    QTest::qFail(qPrintable(u"write failed: "_s + std::get<ExportError>(result).description), __FILE__,
+                 __LINE__);
     return {};
 }
 
@@ -68,9 +68,10 @@ private slots:
         const Session session = weeklyReport();
         const QStringList lines = Exporter::markdown(session).split(u'\n');
         const QStringList expected = {
-            u"# 周报"_s, QString(), u"- 模式：普通"_s, u"- 创建：2025-03-14 09:30"_s,
-            u"- 消息：2 条"_s, QString(), u"---"_s, QString(), u"**我**"_s, QString(),
-            u"你好"_s, QString(), u"**助手**"_s, QString(), u"您好！"_s, QString(),
+            u"# 周报"_s,       QString(), u"- 模式：普通"_s, u"- 创建：2025-03-14 09:30"_s,
+            u"- 消息：2 条"_s, QString(), u"---"_s,          QString(),
+            u"**我**"_s,       QString(), u"你好"_s,         QString(),
+            u"**助手**"_s,     QString(), u"您好！"_s,       QString(),
             QString(), // after the last line break
         };
         QCOMPARE(lines, expected);
@@ -81,8 +82,9 @@ private slots:
     {
         Session session(QUuid::createUuid(), QString(), {message(Role::system, u"  你是编辑"_s)},
                         WritingMode::deep, utc(2025, 1, 1, 0, 0), utc(2025, 1, 1, 0, 0));
-        QCOMPARE(Exporter::markdown(session),
-                 u"# \n\n- 模式：深度思考\n- 创建：2025-01-01 08:00\n- 消息：1 条\n\n---\n\n> 系统：  你是编辑\n\n"_s);
+        QCOMPARE(
+            Exporter::markdown(session),
+            u"# \n\n- 模式：深度思考\n- 创建：2025-01-01 08:00\n- 消息：1 条\n\n---\n\n> 系统：  你是编辑\n\n"_s);
 
         session.messages = {};
         QVERIFY(Exporter::markdown(session).endsWith(u"- 消息：0 条\n\n---\n\n"_s));
@@ -101,16 +103,16 @@ private slots:
     void rendersABundleWithContents()
     {
         const Session first = weeklyReport();
-        Session second(QUuid::createUuid(), u"空的"_s, {}, WritingMode::search,
-                       utc(2025, 3, 15, 0, 0), utc(2025, 3, 15, 0, 0));
+        Session second(QUuid::createUuid(), u"空的"_s, {}, WritingMode::search, utc(2025, 3, 15, 0, 0),
+                       utc(2025, 3, 15, 0, 0));
         const QString text = MarkdownExporter::exportMarkdown(QList<Session>{first, second});
 
         const qsizetype afterTime = text.indexOf(u'\n', text.indexOf(u"- 导出时间："_s)) + 1;
         QVERIFY(text.startsWith(u"# 会话导出\n\n- 导出时间："_s));
         QCOMPARE(text.mid(afterTime),
                  u"- 会话：2 个\n- 消息：2 条\n\n## 目录\n\n1. 周报（2 条）\n2. 空的（0 条）\n\n"_s
-                 + u"\n---\n\n> 第 1 个会话\n\n"_s + Exporter::markdown(first)
-                 + u"\n---\n\n> 第 2 个会话\n\n"_s + Exporter::markdown(second));
+                     + u"\n---\n\n> 第 1 个会话\n\n"_s + Exporter::markdown(first)
+                     + u"\n---\n\n> 第 2 个会话\n\n"_s + Exporter::markdown(second));
     }
 
     void namesFilesSafely_data()
@@ -124,13 +126,17 @@ private slots:
         QTest::newRow("only forbidden") << u":/?*"_s << u"会话.md"_s;
         QTest::newRow("spaced slash") << u"a / b"_s << u"a - b.md"_s;
         QTest::newRow("double slash") << u"a//b"_s << u"a-b.md"_s;
-        QTest::newRow("all twelve") << u"1/2\\3:4*5?6\"7<8>9|0\n1\r2\t3"_s << u"1-2-3-4-5-6-7-8-9-0-1-2-3.md"_s;
+        QTest::newRow("all twelve") << u"1/2\\3:4*5?6\"7<8>9|0\n1\r2\t3"_s
+                                    << u"1-2-3-4-5-6-7-8-9-0-1-2-3.md"_s;
         QTest::newRow("runs of spaces") << u"  第一   第二 "_s << u"第一 第二.md"_s;
-        QTest::newRow("80 characters") << QString(u"章"_s).repeated(80) << QString(u"章"_s).repeated(60) + u".md"_s;
-        QTest::newRow("emoji count once") << u"👩‍💻"_s.repeated(61) << u"👩‍💻"_s.repeated(60) + u".md"_s;
+        QTest::newRow("80 characters")
+            << QString(u"章"_s).repeated(80) << QString(u"章"_s).repeated(60) + u".md"_s;
+        QTest::newRow("emoji count once")
+            << u"👩‍💻"_s.repeated(61) << u"👩‍💻"_s.repeated(60) + u".md"_s;
         QTest::newRow("full-width kept") << u"问：答？"_s << u"问：答？.md"_s;
-        QTest::newRow("control characters") << QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(0) + QStringLiteral("c") + QChar(0x7f)
-                                            << u"a-b-c.md"_s;
+        QTest::newRow("control characters") << QStringLiteral("a") + QChar(1) + QStringLiteral("b") + QChar(0)
+                + QStringLiteral("c")
+                + QChar(0x7f) << u"a-b-c.md"_s;
     }
 
     void namesFilesSafely()
@@ -225,16 +231,16 @@ private slots:
         QFile blocker(dir.filePath(u"blocked"_s));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        const ExportResult blocked =
-            MarkdownExporter::write(u"正文"_s, u"x"_s, dir.filePath(u"blocked/sub"_s));
+        const ExportResult blocked
+            = MarkdownExporter::write(u"正文"_s, u"x"_s, dir.filePath(u"blocked/sub"_s));
         QVERIFY(std::get<ExportError>(blocked).description.startsWith(u"无法创建文件夹「"_s));
 
         // The disk fills up part way: the earlier file stays whole.
         const QString path = pathOf(MarkdownExporter::write(u"旧内容"_s, u"周报"_s, dir.path()));
         {
             const FileSizeLimit limit(16);
-            const ExportResult full =
-                MarkdownExporter::write(QString(u"新"_s).repeated(1000), u"周报"_s, dir.path());
+            const ExportResult full
+                = MarkdownExporter::write(QString(u"新"_s).repeated(1000), u"周报"_s, dir.path());
             QVERIFY(std::holds_alternative<ExportError>(full));
         }
         QCOMPARE(contentOf(path), u"旧内容"_s);

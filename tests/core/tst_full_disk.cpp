@@ -59,8 +59,9 @@ private slots:
                                       QStringLiteral("答"), QDateTime::currentDateTimeUtc());
         }
         const QMap<QString, QByteArray> before = snapshot(folder);
-        QCOMPARE(before.keys(), QStringList({QStringLiteral("memory.json"), QStringLiteral("sessions.json"),
-                                             QStringLiteral("settings.json"), QStringLiteral("usage.json")}));
+        QCOMPARE(before.keys(),
+                 QStringList({QStringLiteral("memory.json"), QStringLiteral("sessions.json"),
+                              QStringLiteral("settings.json"), QStringLiteral("usage.json")}));
 
         QProcess saver;
         saver.start(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("full_disk_saver")),
@@ -69,14 +70,15 @@ private slots:
         QCOMPARE(saver.exitStatus(), QProcess::NormalExit);
         QCOMPARE(saver.exitCode(), 0);
         QCOMPARE(saver.readAllStandardError(), QByteArray());
-        QCOMPARE(QString::fromUtf8(saver.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                 QStringList({QStringLiteral("failed saves 无法写入 memory.json（磁盘已满） "
-                                             "无法写入 sessions.json（磁盘已满） "
-                                             "无法写入 settings.json（磁盘已满） "
-                                             "无法写入 usage.json（磁盘已满）"),
-                              QStringLiteral("notes kept in memory 25"), QStringLiteral("sessions on disk 7"),
-                              QStringLiteral("max tokens on disk 1234"), QStringLiteral("notes on disk 1"),
-                              QStringLiteral("usage on disk 1")}));
+        QCOMPARE(
+            QString::fromUtf8(saver.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QStringList({QStringLiteral("failed saves 无法写入 memory.json（磁盘已满） "
+                                        "无法写入 sessions.json（磁盘已满） "
+                                        "无法写入 settings.json（磁盘已满） "
+                                        "无法写入 usage.json（磁盘已满）"),
+                         QStringLiteral("notes kept in memory 25"), QStringLiteral("sessions on disk 7"),
+                         QStringLiteral("max tokens on disk 1234"), QStringLiteral("notes on disk 1"),
+                         QStringLiteral("usage on disk 1")}));
 
         // Byte for byte as before, and nothing more: no temporaries, no
         // half-made daily copy, no copies of "damaged" files.

@@ -13,7 +13,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("instant"); // invalid: refused
 
-        const QDateTime reference = QDateTime::fromSecsSinceEpoch(1741944605, Qt::UTC); // 2025-03-14T09:30:05Z
+        const QDateTime reference
+            = QDateTime::fromSecsSinceEpoch(1741944605, Qt::UTC); // 2025-03-14T09:30:05Z
         QTest::newRow("Z") << u"2025-03-14T09:30:05Z"_qs << reference;
         QTest::newRow("east offset") << u"2025-03-14T17:30:05+08:00"_qs << reference;
         QTest::newRow("west offset with minutes") << u"2025-03-14T04:00:05-05:30"_qs << reference;
@@ -23,8 +24,8 @@ private slots:
         QTest::newRow("leap day") << u"2024-02-29T00:00:00Z"_qs
                                   << QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC);
         QTest::newRow("epoch") << u"1970-01-01T00:00:00Z"_qs << QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-        QTest::newRow("before the epoch") << u"1969-12-31T23:59:59Z"_qs
-                                          << QDateTime::fromSecsSinceEpoch(-1, Qt::UTC);
+        QTest::newRow("before the epoch")
+            << u"1969-12-31T23:59:59Z"_qs << QDateTime::fromSecsSinceEpoch(-1, Qt::UTC);
         QTest::newRow("last second") << u"9999-12-31T23:59:59Z"_qs
                                      << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
 
@@ -71,10 +72,10 @@ private slots:
     {
         QTest::addColumn<QDateTime>("instant");
         QTest::addColumn<QString>("text");
-        QTest::newRow("whole second") << QDateTime::fromSecsSinceEpoch(1741944605, Qt::UTC)
-                                      << u"2025-03-14T09:30:05Z"_qs;
-        QTest::newRow("fraction dropped") << QDateTime::fromMSecsSinceEpoch(1741944605999, Qt::UTC)
-                                          << u"2025-03-14T09:30:05Z"_qs;
+        QTest::newRow("whole second")
+            << QDateTime::fromSecsSinceEpoch(1741944605, Qt::UTC) << u"2025-03-14T09:30:05Z"_qs;
+        QTest::newRow("fraction dropped")
+            << QDateTime::fromMSecsSinceEpoch(1741944605999, Qt::UTC) << u"2025-03-14T09:30:05Z"_qs;
         QTest::newRow("local time written in UTC")
             << QDateTime::fromSecsSinceEpoch(1741944605, Qt::OffsetFromUTC, 8 * 3600)
             << u"2025-03-14T09:30:05Z"_qs;
@@ -85,10 +86,10 @@ private slots:
         QTest::newRow("year 1") << QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)
                                 << u"0001-01-01T00:00:00Z"_qs;
         // Out of range instants are clamped so the file stays readable.
-        QTest::newRow("after year 9999") << QDateTime(QDate(12000, 6, 1), QTime(0, 0), Qt::UTC)
-                                         << u"9999-12-31T23:59:59Z"_qs;
-        QTest::newRow("before year 0") << QDateTime(QDate(-300, 6, 1), QTime(0, 0), Qt::UTC)
-                                       << u"0000-01-01T00:00:00Z"_qs;
+        QTest::newRow("after year 9999")
+            << QDateTime(QDate(12000, 6, 1), QTime(0, 0), Qt::UTC) << u"9999-12-31T23:59:59Z"_qs;
+        QTest::newRow("before year 0")
+            << QDateTime(QDate(-300, 6, 1), QTime(0, 0), Qt::UTC) << u"0000-01-01T00:00:00Z"_qs;
         QTest::newRow("invalid") << QDateTime() << u"1970-01-01T00:00:00Z"_qs;
     }
 
@@ -103,8 +104,10 @@ private slots:
     void formatAndParseAgreeAcrossCenturies()
     {
         // Every day start, sampled every 997 days from year 0 to 9999.
-        const QDateTime first(QDate(0, 1, 1).isValid() ? QDate(0, 1, 1) : QDate(-1, 1, 1), QTime(0, 0), Qt::UTC);
-        for (qint64 seconds = first.toSecsSinceEpoch(); seconds < 253402300799; seconds += 997 * 86400 + 3671) {
+        const QDateTime first(QDate(0, 1, 1).isValid() ? QDate(0, 1, 1) : QDate(-1, 1, 1), QTime(0, 0),
+                              Qt::UTC);
+        for (qint64 seconds = first.toSecsSinceEpoch(); seconds < 253402300799;
+             seconds += 997 * 86400 + 3671) {
             const QDateTime instant = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
             const QString text = platform::formatIsoDate(instant);
             const auto parsed = platform::parseIsoDate(QStringView(text));

@@ -57,9 +57,12 @@ private slots:
     void loneSurrogatesBecomeReplacementCharacters()
     {
         json::Writer out;
-        out.string(QStringView(u"a\xD800" u"b\xDC00"));
+        out.string(QStringView(u"a\xD800"
+                               u"b\xDC00"));
         const QByteArray written = out.take();
-        QCOMPARE(written, QByteArray("\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""));
+        QCOMPARE(written,
+                 QByteArray("\"a\xEF\xBF\xBD"
+                            "b\xEF\xBF\xBD\""));
     }
 
     void prettyAndCompactLayout()
@@ -102,7 +105,10 @@ private slots:
         json::Writer compact;
         write(compact);
         const QByteArray text = compact.take();
-        QCOMPARE(text, QByteArray(R"({"a":-9007199254740993,"b":[true,null,0.8,{}],"c":[],"d":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","e":"2025-03-14T09:30:05Z"})"));
+        QCOMPARE(
+            text,
+            QByteArray(
+                R"({"a":-9007199254740993,"b":[true,null,0.8,{}],"c":[],"d":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","e":"2025-03-14T09:30:05Z"})"));
 
         // A writer can be reused after take().
         write(compact);
@@ -190,9 +196,8 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QStringList, pieces);
         const std::string_view view(text.constData(), size_t(text.size()));
-        const auto asText = [](std::string_view piece) {
-            return QString::fromUtf8(piece.data(), qsizetype(piece.size()));
-        };
+        const auto asText
+            = [](std::string_view piece) { return QString::fromUtf8(piece.data(), qsizetype(piece.size())); };
         QStringList cut;
         if (json::leadingCharacter(view) == '[') {
             for (const std::string_view element : json::arrayElementTexts(view))

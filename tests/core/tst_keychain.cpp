@@ -57,9 +57,8 @@ KeychainOutcome readOf(Keychain &keychain, const QString &account)
 
 bool written(Keychain &keychain, const QString &account, const QString &value)
 {
-    return outcomeOf([&](QObject *context, Keychain::Done done) {
-               keychain.write(account, value, context, done);
-           })
+    return outcomeOf(
+               [&](QObject *context, Keychain::Done done) { keychain.write(account, value, context, done); })
         .succeeded();
 }
 
@@ -81,8 +80,9 @@ private slots:
             return;
         SecretServiceKeychain keychain(kTestService);
         const KeychainOutcome probe = readOf(keychain, QStringLiteral("never-stored"));
-        QVERIFY2(probe.succeeded(), qPrintable(QStringLiteral("no Secret Service (run through scripts/test.sh): ")
-                                               + probe.problem));
+        QVERIFY2(
+            probe.succeeded(),
+            qPrintable(QStringLiteral("no Secret Service (run through scripts/test.sh): ") + probe.problem));
         QCOMPARE(probe.value, std::nullopt);
     }
 
@@ -139,7 +139,8 @@ private slots:
         const auto note = [&ends](const QString &what) {
             return [&ends, what](const KeychainOutcome &outcome) {
                 ends << what + QLatin1Char(' ')
-                            + (outcome.succeeded() ? outcome.value.value_or(QStringLiteral("-")) : outcome.problem);
+                        + (outcome.succeeded() ? outcome.value.value_or(QStringLiteral("-"))
+                                               : outcome.problem);
             };
         };
         auto gone = std::make_unique<QObject>();
@@ -152,8 +153,9 @@ private slots:
         gone.reset();
         QVERIFY(ends.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 4, 10000);
-        QCOMPARE(ends, (QStringList{QStringLiteral("write -"), QStringLiteral("read v1"),
-                                    QStringLiteral("remove -"), QStringLiteral("read -")}));
+        QCOMPARE(ends,
+                 (QStringList{QStringLiteral("write -"), QStringLiteral("read v1"),
+                              QStringLiteral("remove -"), QStringLiteral("read -")}));
         QVERIFY(!heardByGone);
     }
 

@@ -19,21 +19,20 @@ namespace {
 const QString kHeading = QStringLiteral("【记住这些设定】");
 const QString kClosing = QStringLiteral("（以上是已经确认的设定，回答与写作都按它来，不要和它矛盾。）");
 
-MemoryItem note(const QString &title, const QString &content, const QDateTime &createdAt,
-                bool enabled = true)
+MemoryItem note(const QString &title, const QString &content, const QDateTime &createdAt, bool enabled = true)
 {
-    return MemoryItem{QUuid::createUuid(), title,     content,   enabled, MemoryKind::character,
+    return MemoryItem{QUuid::createUuid(),      title,     content,  enabled, MemoryKind::character,
                       QStringLiteral("manual"), createdAt, createdAt};
 }
 
 // A valid file with one note; the tests damage it one way at a time.
 QByteArray oneNoteFile(const QByteArray &kind = "\"plot\"",
-                       const QByteArray &createdAt = "\"2025-03-14T01:30:05Z\"",
-                       bool withTitle = true)
+                       const QByteArray &createdAt = "\"2025-03-14T01:30:05Z\"", bool withTitle = true)
 {
     QByteArray text = "[{\"content\":\"沉默\",\"createdAt\":" + createdAt
-                      + ",\"enabled\":true,\"id\":\"6F9619FF-8B86-D011-B42D-00CF4FC964FF\","
-                        "\"kind\":" + kind + ",\"source\":\"manual\",";
+        + ",\"enabled\":true,\"id\":\"6F9619FF-8B86-D011-B42D-00CF4FC964FF\","
+          "\"kind\":"
+        + kind + ",\"source\":\"manual\",";
     if (withTitle)
         text += "\"title\":\"主角\",";
     text += "\"updatedAt\":\"2025-03-14T01:30:05Z\"}]";
@@ -60,13 +59,12 @@ private slots:
         QTest::addColumn<bool>("blank");
         QTest::newRow("both, padded") << QStringLiteral("  主角 ") << QStringLiteral(" 沉默  ")
                                       << QStringLiteral("主角：沉默") << false;
-        QTest::newRow("content only") << QString() << QStringLiteral(" 沉默 ")
-                                      << QStringLiteral("沉默") << false;
+        QTest::newRow("content only")
+            << QString() << QStringLiteral(" 沉默 ") << QStringLiteral("沉默") << false;
         QTest::newRow("title only") << QStringLiteral("主角") << QStringLiteral("   ")
                                     << QStringLiteral("主角") << false;
-        QTest::newRow("inner line break stays")
-            << QStringLiteral("主角") << QStringLiteral("\n沉默\n寡言\n")
-            << QStringLiteral("主角：沉默\n寡言") << false;
+        QTest::newRow("inner line break stays") << QStringLiteral("主角") << QStringLiteral("\n沉默\n寡言\n")
+                                                << QStringLiteral("主角：沉默\n寡言") << false;
         QTest::newRow("white space of every kind is blank")
             << QStringLiteral(" \t\u3000") << QStringLiteral("\n\r\n\u00A0") << QString() << true;
     }
@@ -88,12 +86,12 @@ private slots:
         // Added in this order, but the second was created first.
         store.add(note(QStringLiteral("文风"), QStringLiteral("短句"), utc("2025-01-02T00:00:00Z")));
         store.add(note(QStringLiteral("主角"), QStringLiteral("沉默"), utc("2025-01-01T00:00:00Z")));
-        store.add(note(QStringLiteral("关闭的"), QStringLiteral("不出现"),
-                       utc("2024-01-01T00:00:00Z"), /*enabled=*/false));
+        store.add(note(QStringLiteral("关闭的"), QStringLiteral("不出现"), utc("2024-01-01T00:00:00Z"),
+                       /*enabled=*/false));
         store.add(note(QStringLiteral("世界"), QString(), utc("2025-01-02T00:00:00Z")));
 
-        const QString block = kHeading + QStringLiteral("\n1. 主角：沉默\n2. 文风：短句\n3. 世界\n")
-                              + kClosing;
+        const QString block
+            = kHeading + QStringLiteral("\n1. 主角：沉默\n2. 文风：短句\n3. 世界\n") + kClosing;
         QCOMPARE(store.promptBlock(), block);
         QCOMPARE(store.systemPrompt(QStringLiteral("基础")), QStringLiteral("基础\n\n") + block);
         QCOMPARE(store.systemPrompt(QString()), QStringLiteral("\n\n") + block);
@@ -155,8 +153,8 @@ private slots:
     {
         QTemporaryDir dir;
         MemoryStore store(dir.path());
-        MemoryItem item = note(QStringLiteral("主角"), QStringLiteral("沉默\n寡言"),
-                               utc("2025-03-14T01:30:05Z"));
+        MemoryItem item
+            = note(QStringLiteral("主角"), QStringLiteral("沉默\n寡言"), utc("2025-03-14T01:30:05Z"));
         item.kind = MemoryKind::preference;
         item.source = QStringLiteral("导入");
         store.add(item);
@@ -168,8 +166,9 @@ private slots:
         const QJsonArray array = readJsonFile(memoryFile(dir)).array();
         QCOMPARE(array.size(), 1);
         const QJsonObject object = array.first().toObject();
-        QCOMPARE(object.keys(), (QStringList{"content", "createdAt", "enabled", "id", "kind",
-                                             "source", "title", "updatedAt"}));
+        QCOMPARE(
+            object.keys(),
+            (QStringList{"content", "createdAt", "enabled", "id", "kind", "source", "title", "updatedAt"}));
         QCOMPARE(object["id"].toString(), item.id.toString(QUuid::WithoutBraces).toUpper());
         QCOMPARE(object["kind"].toString(), QStringLiteral("preference"));
         QCOMPARE(object["enabled"], QJsonValue(true));

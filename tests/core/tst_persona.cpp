@@ -61,9 +61,9 @@ private slots:
     void rendersEverySectionInTableOrderWithNamesReplaced()
     {
         const PersonaCard c = fullCard();
-        const QList<PersonaSection> shuffled{PersonaSection::greeting, PersonaSection::selfIntro,
-                                             PersonaSection::scene,    PersonaSection::examples,
-                                             PersonaSection::neverSay, PersonaSection::greeting,
+        const QList<PersonaSection> shuffled{PersonaSection::greeting,     PersonaSection::selfIntro,
+                                             PersonaSection::scene,        PersonaSection::examples,
+                                             PersonaSection::neverSay,     PersonaSection::greeting,
                                              PersonaSection::speechHabits, PersonaSection::personality};
         QCOMPARE(c.render(shuffled, QStringLiteral("老周"), QStringLiteral("小林")),
                  QStringLiteral("[人设卡：{{char}}老周]\n"
@@ -118,7 +118,8 @@ private slots:
         onlyName.setText(QStringLiteral("我"), PersonaSection::selfIntro);
         QCOMPARE(onlyName.scene, QStringLiteral("茶馆"));
         QCOMPARE(onlyName.text(PersonaSection::selfIntro), QStringLiteral("我"));
-        QCOMPARE(onlyName.sections(), (QList<PersonaSection>{PersonaSection::selfIntro, PersonaSection::scene}));
+        QCOMPARE(onlyName.sections(),
+                 (QList<PersonaSection>{PersonaSection::selfIntro, PersonaSection::scene}));
         QCOMPARE(onlyName.filledSectionCount(), 2);
     }
 
@@ -149,27 +150,25 @@ private slots:
         QTest::addColumn<int>("cards");
         QTest::addColumn<bool>("selected");
         QTest::addColumn<int>("sections");
-        const QByteArray cardText =
-            "{\"createdAt\":\"2025-01-01T00:00:00Z\",\"examples\":\"\",\"greeting\":\"\","
-            "\"id\":\"6F9619FF-8B86-D011-B42D-00CF4FC964FF\",\"name\":\"老周\",\"neverSay\":\"\","
-            "\"personality\":\"沉稳\",\"scene\":\"\",\"self\":\"\",\"speechHabits\":\"\","
-            "\"updatedAt\":\"2025-01-01T00:00:00Z\"}";
+        const QByteArray cardText
+            = "{\"createdAt\":\"2025-01-01T00:00:00Z\",\"examples\":\"\",\"greeting\":\"\","
+              "\"id\":\"6F9619FF-8B86-D011-B42D-00CF4FC964FF\",\"name\":\"老周\",\"neverSay\":\"\","
+              "\"personality\":\"沉稳\",\"scene\":\"\",\"self\":\"\",\"speechHabits\":\"\","
+              "\"updatedAt\":\"2025-01-01T00:00:00Z\"}";
         QTest::newRow("selection kept") << "{\"cards\":[" + cardText
-                                               + "],\"sections\":[\"scene\",\"self\"],"
-                                                 "\"selectedID\":\"6f9619ff-8b86-d011-b42d-00cf4fc964ff\"}"
+                + "],\"sections\":[\"scene\",\"self\"],"
+                  "\"selectedID\":\"6f9619ff-8b86-d011-b42d-00cf4fc964ff\"}"
                                         << 1 << true << 2;
-        QTest::newRow("selection names no card")
-            << "{\"cards\":[" + cardText
-                   + "],\"sections\":[],\"selectedID\":\"00000000-0000-0000-0000-000000000001\"}"
-            << 1 << false << 7;
+        QTest::newRow("selection names no card") << "{\"cards\":[" + cardText
+                + "],\"sections\":[],\"selectedID\":\"00000000-0000-0000-0000-000000000001\"}"
+                                                 << 1 << false << 7;
         QTest::newRow("no selection key, empty sections mean all")
             << "{\"cards\":[" + cardText + "],\"sections\":[]}" << 1 << false << 7;
         QTest::newRow("unknown section makes the file unreadable")
             << "{\"cards\":[" + cardText + "],\"sections\":[\"self\",\"selfIntro\"]}" << 0 << false << 7;
         QTest::newRow("card without self key")
-            << "{\"cards\":[" + QByteArray(cardText).replace("\"self\":\"\",", "")
-                   + "],\"sections\":[]}"
-            << 0 << false << 7;
+            << "{\"cards\":[" + QByteArray(cardText).replace("\"self\":\"\",", "") + "],\"sections\":[]}" << 0
+            << false << 7;
         QTest::newRow("sections missing") << "{\"cards\":[" + cardText + "]}" << 0 << false << 7;
     }
     void loadingRules()
@@ -289,8 +288,9 @@ private slots:
         QCOMPARE(root["sections"].toArray().toVariantList(),
                  (QVariantList{"self", "personality", "speechHabits", "neverSay", "scene", "greeting"}));
         const QJsonObject stored = root["cards"].toArray().first().toObject();
-        QCOMPARE(stored.keys(), (QStringList{"createdAt", "examples", "greeting", "id", "name", "neverSay",
-                                             "personality", "scene", "self", "speechHabits", "updatedAt"}));
+        QCOMPARE(stored.keys(),
+                 (QStringList{"createdAt", "examples", "greeting", "id", "name", "neverSay", "personality",
+                              "scene", "self", "speechHabits", "updatedAt"}));
         QCOMPARE(stored["self"].toString(), c.selfIntro);
         QCOMPARE(stored["createdAt"].toString(), QStringLiteral("2025-03-14T01:30:05Z"));
 
@@ -340,7 +340,8 @@ private slots:
         store.remove(b.id);
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->index(0, 0).data(selected).toBool(), true);
-        QCOMPARE(model->index(0, 0).data(model->roleNames().key("displayName")).toString(), QStringLiteral("甲"));
+        QCOMPARE(model->index(0, 0).data(model->roleNames().key("displayName")).toString(),
+                 QStringLiteral("甲"));
         QCOMPARE(reset.size(), 0);
     }
 };

@@ -18,12 +18,12 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace korva::platform;
@@ -32,7 +32,8 @@ namespace {
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0;
     return info.st_mode & 07777;
@@ -288,7 +289,7 @@ private slots:
         QStringList earlier;
         for (int s = 0; s < 2; ++s) {
             earlier << path + QStringLiteral(".damaged-")
-                           + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+                    + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
             putFile(earlier.last(), "first damage");
         }
         QVERIFY(!loadStoreFile(path, decodeIfValid));
@@ -328,7 +329,8 @@ private slots:
             putFile(path, {});
             QCOMPARE(::truncate(encoded.constData(), 50LL * 1024 * 1024 * 1024), 0);
         }
-        struct stat before {};
+        struct stat before
+        { };
         QCOMPARE(::lstat(encoded.constData(), &before), 0);
 
         {
@@ -340,8 +342,10 @@ private slots:
         }
         const QStringList entries = entriesOf(root.path());
         QCOMPARE(entries.size(), 1);
-        QVERIFY2(entries.first().startsWith(QStringLiteral("sessions.json.damaged-")), qPrintable(entries.first()));
-        struct stat after {};
+        QVERIFY2(entries.first().startsWith(QStringLiteral("sessions.json.damaged-")),
+                 qPrintable(entries.first()));
+        struct stat after
+        { };
         QCOMPARE(::lstat(QFile::encodeName(root.filePath(entries.first())).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QVERIFY(!loadStoreFile(path, decodeIfValid));
@@ -355,9 +359,8 @@ private slots:
         QTemporaryDir root;
         const QString path = root.filePath(QStringLiteral("usage.json"));
         putFile(path, "ok but too big to decode");
-        const auto decodeOutOfMemory = [](const QByteArray &) -> std::optional<QByteArray> {
-            throw std::bad_alloc();
-        };
+        const auto decodeOutOfMemory
+            = [](const QByteArray &) -> std::optional<QByteArray> { throw std::bad_alloc(); };
         QVERIFY(!loadStoreFile(path, decodeOutOfMemory));
         QCOMPARE(entriesOf(root.path()).size(), 2);
         QCOMPARE(contentOf(path), QByteArray("ok but too big to decode"));

@@ -53,8 +53,9 @@ private slots:
     {
         using Prompts::Action;
         const QList<Action> all = allCases<Action>();
-        QCOMPARE(all, (QList<Action>{Action::tighten, Action::expand, Action::describe,
-                                     Action::dialogue, Action::outline}));
+        QCOMPARE(all,
+                 (QList<Action>{Action::tighten, Action::expand, Action::describe, Action::dialogue,
+                                Action::outline}));
         QStringList raw;
         QStringList labels;
         for (Action action : all) {
@@ -63,7 +64,8 @@ private slots:
             QCOMPARE(fromRawValue<Action>(Prompts::rawValue(action)), action);
             QVERIFY(!Prompts::instruction(action).contains(u'\n'));
         }
-        QCOMPARE(raw, (QStringList{u"tighten"_qs, u"expand"_qs, u"describe"_qs, u"dialogue"_qs, u"outline"_qs}));
+        QCOMPARE(raw,
+                 (QStringList{u"tighten"_qs, u"expand"_qs, u"describe"_qs, u"dialogue"_qs, u"outline"_qs}));
         QCOMPARE(labels, (QStringList{u"收紧"_qs, u"展开"_qs, u"加细节"_qs, u"改对话"_qs, u"列结构"_qs}));
         QCOMPARE(fromRawValue<Action>(u"outline"), Action::outline);
         QVERIFY(!fromRawValue<Action>(u"rewrite"));
@@ -82,7 +84,9 @@ private slots:
     void editRequestJoinsWithTwoLineFeeds()
     {
         const QString text = Prompts::editRequestText(Prompts::Action::expand, u"他走了。"_qs);
-        QCOMPARE(text, u"把下面这段展开一倍：补具体动作、物件、光线，不要加形容词堆叠，不要加评论。只输出改后的段落。\n\n他走了。"_qs);
+        QCOMPARE(
+            text,
+            u"把下面这段展开一倍：补具体动作、物件、光线，不要加形容词堆叠，不要加评论。只输出改后的段落。\n\n他走了。"_qs);
     }
 };
 

@@ -42,8 +42,8 @@ private slots:
 
     void writingModesInOrderWithLabelsAndTemperatures()
     {
-        const QList<WritingMode> expected{WritingMode::normal, WritingMode::expert,
-                                          WritingMode::deep, WritingMode::search};
+        const QList<WritingMode> expected{WritingMode::normal, WritingMode::expert, WritingMode::deep,
+                                          WritingMode::search};
         QCOMPARE(allCases<WritingMode>(), expected);
         QStringList labels;
         QList<double> temperatures;
@@ -97,8 +97,7 @@ private slots:
         const QString twentyFive = u"春眠不觉晓处处闻啼鸟夜来风雨声花落知多少床前明月光"_qs;
         QCOMPARE(twentyFive.size(), 25);
         QTest::newRow("trimmed, cut at 18")
-            << QList{messageFrom(Role::user, u"   \n"_qs + twentyFive + u"   "_qs)}
-            << twentyFive.left(18);
+            << QList{messageFrom(Role::user, u"   \n"_qs + twentyFive + u"   "_qs)} << twentyFive.left(18);
         QTest::newRow("blank message keeps the title")
             << QList{messageFrom(Role::user, u" \n\t "_qs)} << u"旧标题"_qs;
         QTest::newRow("only assistant messages keep the title")
@@ -111,13 +110,14 @@ private slots:
         QTest::newRow("blank first user message stops the search")
             << QList{messageFrom(Role::user, u"  "_qs), messageFrom(Role::user, u"第二条"_qs)}
             << u"旧标题"_qs;
-        QTest::newRow("exactly 18") << QList{messageFrom(Role::user, u"一二三四五六七八九十一二三四五六七八"_qs)}
+        QTest::newRow("exactly 18") << QList{messageFrom(Role::user,
+                                                         u"一二三四五六七八九十一二三四五六七八"_qs)}
                                     << u"一二三四五六七八九十一二三四五六七八"_qs;
         QTest::newRow("19 becomes 18")
             << QList{messageFrom(Role::user, u"一二三四五六七八九十一二三四五六七八九"_qs)}
             << u"一二三四五六七八九十一二三四五六七八"_qs;
-        QTest::newRow("short text whole") << QList{messageFrom(Role::user, u"短一点的话"_qs)}
-                                          << u"短一点的话"_qs;
+        QTest::newRow("short text whole")
+            << QList{messageFrom(Role::user, u"短一点的话"_qs)} << u"短一点的话"_qs;
         // Emoji sequences and combining marks count as one character each.
         const QString family = u"👨‍👩‍👧"_qs;
         const QString accented = u"e\u0301"_qs;
@@ -180,8 +180,7 @@ private slots:
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const Attachment attachment(QUuid::createUuid(), AttachmentKind::file, u"a.txt"_qs,
                                     u"attachments/a.txt"_qs, 10, now);
-        const Message message(QUuid::createUuid(), Role::user, u"你好"_qs, now, std::nullopt,
-                              {attachment});
+        const Message message(QUuid::createUuid(), Role::user, u"你好"_qs, now, std::nullopt, {attachment});
         Message changed = message;
         QVERIFY(changed == message);
         changed.attachments[0].byteSize = 11;

@@ -97,8 +97,8 @@ private slots:
         QCOMPARE(sessionsFromJson(text), sessions);
 
         Session changed = sessions[0];
-        changed.messages.append(Message(QUuid::createUuid(), Role::user, u"再改"_qs, at("2025-03-14T09:31:00Z"),
-                                        std::nullopt, {}));
+        changed.messages.append(Message(QUuid::createUuid(), Role::user, u"再改"_qs,
+                                        at("2025-03-14T09:31:00Z"), std::nullopt, {}));
         QVERIFY(!changed.messages.storedJson());
         QVERIFY(sessions[0].messages.storedJson());
         QCOMPARE(sessions[0].messages.size(), 2);
@@ -113,7 +113,8 @@ private slots:
 
     void messagesWithoutIdOrTimeGetThemOnce()
     {
-        const QByteArray text = R"([{"createdAt": "2025-03-14T09:30:05Z", "id": "3FAC14BD-372C-42B5-B6AB-A10A6E24F759",
+        const QByteArray text
+            = R"([{"createdAt": "2025-03-14T09:30:05Z", "id": "3FAC14BD-372C-42B5-B6AB-A10A6E24F759",
             "messages": [{"role": "user", "text": "你好"}], "mode": "normal", "title": "t",
             "updatedAt": "2025-03-14T09:30:05Z"}])";
         const QList<Session> sessions = sessionsFromJson(text);
@@ -142,20 +143,22 @@ private slots:
         const Session session = sampleSession();
         AppSettings settings = AppSettings::makeDefault();
         const QByteArray text = sessionsToJson({session});
-        const QList<QStringList> sequences =
-            objectKeySequences(text) + objectKeySequences(appSettingsToJson(settings));
+        const QList<QStringList> sequences
+            = objectKeySequences(text) + objectKeySequences(appSettingsToJson(settings));
         QCOMPARE(sequences.size(), 6); // attachment, 2 messages, session, provider, settings
         for (const QStringList &keys : sequences) {
             QStringList sorted = keys;
             sorted.sort();
             QCOMPARE(keys, sorted);
         }
-        QVERIFY(text.contains("\"id\": \"" + session.id.toString(QUuid::WithoutBraces).toUpper().toLatin1() + '"'));
+        QVERIFY(text.contains("\"id\": \"" + session.id.toString(QUuid::WithoutBraces).toUpper().toLatin1()
+                              + '"'));
         QVERIFY(text.contains("\"createdAt\": \"2025-03-14T09:30:05Z\""));
         QVERIFY(text.contains("\"mode\": \"expert\""));
         QVERIFY(text.contains("\"kind\": \"image\""));
         // Settings are compact, sessions pretty with two-space indent.
-        QVERIFY(appSettingsToJson(settings).startsWith("{\"defaultMode\":\"normal\",\"maxTokens\":2048,\"provider\":{"));
+        QVERIFY(appSettingsToJson(settings).startsWith(
+            "{\"defaultMode\":\"normal\",\"maxTokens\":2048,\"provider\":{"));
         QVERIFY(sessionsToJson({session}).startsWith("[\n  {\n    \"createdAt\": "));
     }
 
@@ -211,12 +214,12 @@ private slots:
         QTest::newRow("date with fraction") << QByteArray(R"({"createdAt":"2025-03-14T09:30:05.123Z"})");
         QTest::newRow("date as number") << QByteArray(R"({"createdAt":763637405})");
         QTest::newRow("attachments not a list") << QByteArray(R"({"attachments":{}})");
-        QTest::newRow("attachment missing a key")
-            << QByteArray(R"({"attachments":[{"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"file","fileName":"a","relativePath":"b","byteSize":1}]})");
-        QTest::newRow("attachment of unknown kind")
-            << QByteArray(R"({"attachments":[{"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"video","fileName":"a","relativePath":"b","byteSize":1,"createdAt":"2025-03-14T09:30:05Z"}]})");
-        QTest::newRow("attachment size not integral")
-            << QByteArray(R"({"attachments":[{"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"file","fileName":"a","relativePath":"b","byteSize":1.5,"createdAt":"2025-03-14T09:30:05Z"}]})");
+        QTest::newRow("attachment missing a key") << QByteArray(
+            R"({"attachments":[{"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"file","fileName":"a","relativePath":"b","byteSize":1}]})");
+        QTest::newRow("attachment of unknown kind") << QByteArray(
+            R"({"attachments":[{"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"video","fileName":"a","relativePath":"b","byteSize":1,"createdAt":"2025-03-14T09:30:05Z"}]})");
+        QTest::newRow("attachment size not integral") << QByteArray(
+            R"({"attachments":[{"id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","kind":"file","fileName":"a","relativePath":"b","byteSize":1.5,"createdAt":"2025-03-14T09:30:05Z"}]})");
         QTest::newRow("not an object") << QByteArray(R"(["user"])");
     }
 
@@ -248,7 +251,8 @@ private slots:
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
-        const QString good = QString::fromUtf8(sessionsToJson({Session::makeNew(WritingMode::normal), sampleSession()}));
+        const QString good
+            = QString::fromUtf8(sessionsToJson({Session::makeNew(WritingMode::normal), sampleSession()}));
         QCOMPARE(sessionsFromJson(good.toUtf8()).size(), 2);
         const qsizetype position = good.lastIndexOf(from);
         QVERIFY(position >= 0);

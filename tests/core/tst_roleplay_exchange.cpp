@@ -22,8 +22,8 @@ QString fixturePath(const QString &name)
 // An entry as one line: keys, content, enabled, order.
 QString entryLine(const WorldbookEntry &entry)
 {
-    return entry.keys.join(u'/') + u" | "_s + entry.content + u" | "_s
-           + (entry.enabled ? u"on"_s : u"off"_s) + u" | "_s + QString::number(entry.order);
+    return entry.keys.join(u'/') + u" | "_s + entry.content + u" | "_s + (entry.enabled ? u"on"_s : u"off"_s)
+        + u" | "_s + QString::number(entry.order);
 }
 
 QStringList entryLines(const QList<WorldbookEntry> &entries)
@@ -37,8 +37,8 @@ QStringList entryLines(const QList<WorldbookEntry> &entries)
 // A card as lines of its fields, ids and times aside.
 QStringList cardLines(const PersonaCard &card)
 {
-    return {card.name, card.selfIntro, card.personality, card.scene, card.greeting,
-            card.examples, card.speechHabits, card.neverSay};
+    return {card.name,     card.selfIntro, card.personality,  card.scene,
+            card.greeting, card.examples,  card.speechHabits, card.neverSay};
 }
 
 // The lorebook summary: skipped empty, unreadable, settings left out.
@@ -71,36 +71,44 @@ private slots:
         QTest::addColumn<QStringList>("lorebook");
         QTest::addColumn<QList<int>>("lorebookCounts");
 
-        QTest::newRow("V1, flat") << u"card_v1.json"_s
-            << QStringList{u"沈砚"_s, u"{{char}}是民国北平一家旧书铺的掌柜，认得{{user}}。"_s,
-                           u"沉稳，话少，说到书就停不下来。"_s, u"冬夜，琉璃厂的书铺里只剩一盏灯。"_s,
+        QTest::newRow("V1, flat")
+            << u"card_v1.json"_s
+            << QStringList{u"沈砚"_s,
+                           u"{{char}}是民国北平一家旧书铺的掌柜，认得{{user}}。"_s,
+                           u"沉稳，话少，说到书就停不下来。"_s,
+                           u"冬夜，琉璃厂的书铺里只剩一盏灯。"_s,
                            u"来了？{{user}}，门口的雪扫了没有。"_s,
                            u"{{user}}: 这本多少钱？\n{{char}}: 不卖。\n\n{{user}}: 为什么？\n{{char}}: 书认人。"_s,
-                           QString(), QString()}
+                           QString(),
+                           QString()}
             << QList<int>{0, 3} << QStringList() << QList<int>{0, 0, 0};
-        QTest::newRow("V2 with lorebook") << u"card_v2.json"_s
-            << QStringList{u"沈砚"_s, u"{{char}}是民国北平一家旧书铺的掌柜。"_s, u"沉稳，话少。"_s,
-                           u"冬夜的书铺"_s, u"来了？"_s, u"{{user}}: 这本多少钱？\n{{char}}: 不卖。"_s,
-                           QString(), QString()}
+        QTest::newRow("V2 with lorebook")
+            << u"card_v2.json"_s
+            << QStringList{u"沈砚"_s,         u"{{char}}是民国北平一家旧书铺的掌柜。"_s,
+                           u"沉稳，话少。"_s, u"冬夜的书铺"_s,
+                           u"来了？"_s,       u"{{user}}: 这本多少钱？\n{{char}}: 不卖。"_s,
+                           QString(),         QString()}
             << QList<int>{2, 5}
             << QStringList{u" | 民国十七年，北平冬天极冷。 | on | 0"_s,
                            u"琉璃厂/书铺 | 琉璃厂是旧书和古玩的集市。 | on | 10"_s,
                            u"天桥 | 天桥是{{user}}常去听书的地方。 | off | 20"_s}
             << QList<int>{1, 0, 1};
         QTest::newRow("V3") << u"card_v3.json"_s
-            << QStringList{u"沈砚"_s, u"旧书铺掌柜。"_s, u"沉稳。"_s, QString(), u"来了？"_s,
-                           QString(), QString(), QString()}
-            << QList<int>{1, 2}
-            << QStringList{u" | 正则触发的条目 | off | 0"_s, u"北平 | 北平是故都。 | on | 1"_s}
-            << QList<int>{0, 0, 2};
-        QTest::newRow("PNG, chara after the image data") << u"card_chara.png"_s
-            << QStringList{u"沈砚"_s, u"{{char}}是旧书铺的掌柜。"_s, u"沉稳。"_s, u"冬夜的书铺"_s,
-                           u"来了？"_s, QString(), QString(), QString()}
-            << QList<int>{1, 0} << QStringList{u"琉璃厂 | 琉璃厂卖旧书。 | on | 0"_s}
-            << QList<int>{0, 0, 0};
-        QTest::newRow("PNG, ccv3 wins over chara") << u"card_both.png"_s
-            << QStringList{u"沈砚"_s, u"V3 的新数据"_s, QString(), QString(), u"来了？"_s,
-                           QString(), QString(), QString()}
+                            << QStringList{u"沈砚"_s,   u"旧书铺掌柜。"_s, u"沉稳。"_s, QString(),
+                                           u"来了？"_s, QString(),         QString(),   QString()}
+                            << QList<int>{1, 2}
+                            << QStringList{u" | 正则触发的条目 | off | 0"_s,
+                                           u"北平 | 北平是故都。 | on | 1"_s}
+                            << QList<int>{0, 0, 2};
+        QTest::newRow("PNG, chara after the image data")
+            << u"card_chara.png"_s << QStringList{u"沈砚"_s,   u"{{char}}是旧书铺的掌柜。"_s,
+                                                  u"沉稳。"_s, u"冬夜的书铺"_s,
+                                                  u"来了？"_s, QString(),
+                                                  QString(),   QString()}
+            << QList<int>{1, 0} << QStringList{u"琉璃厂 | 琉璃厂卖旧书。 | on | 0"_s} << QList<int>{0, 0, 0};
+        QTest::newRow("PNG, ccv3 wins over chara")
+            << u"card_both.png"_s << QStringList{u"沈砚"_s,   u"V3 的新数据"_s, QString(), QString(),
+                                                 u"来了？"_s, QString(),        QString(), QString()}
             << QList<int>{0, 0} << QStringList() << QList<int>{0, 0, 0};
     }
 
@@ -130,23 +138,24 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QList<int>>("counts"); // skipped empty, unreadable, settings left out
 
-        QTest::newRow("world info, keyed by index") << u"worldinfo.json"_s
+        QTest::newRow("world info, keyed by index")
+            << u"worldinfo.json"_s
             << QStringList{u" | 故事发生在 1928 年。 | on | 0"_s,
                            u"北平/故都 | 民国十七年的北平，冬天极冷。 | on | 50"_s,
-                           u"茶馆 | 茶馆里人多嘴杂。 | off | 50"_s,
-                           u"天桥 | 天桥有说书的。 | on | 100"_s}
+                           u"茶馆 | 茶馆里人多嘴杂。 | off | 50"_s, u"天桥 | 天桥有说书的。 | on | 100"_s}
             << QList<int>{1, 0, 2};
         QTest::newRow("memory book") << u"memorybook.json"_s
-            << QStringList{u"胡同 | 胡同里住着沈家。 | off | 0"_s,
-                           u"琉璃厂/书 | 琉璃厂卖旧书。 | on | 3"_s}
-            << QList<int>{1, 0, 0};
+                                     << QStringList{u"胡同 | 胡同里住着沈家。 | off | 0"_s,
+                                                    u"琉璃厂/书 | 琉璃厂卖旧书。 | on | 3"_s}
+                                     << QList<int>{1, 0, 0};
         QTest::newRow("a card's book") << u"card_v2.json"_s
-            << QStringList{u" | 民国十七年，北平冬天极冷。 | on | 0"_s,
-                           u"琉璃厂/书铺 | 琉璃厂是旧书和古玩的集市。 | on | 10"_s,
-                           u"天桥 | 天桥是{{user}}常去听书的地方。 | off | 20"_s}
-            << QList<int>{1, 0, 1};
-        QTest::newRow("a PNG card's book") << u"card_chara.png"_s
-            << QStringList{u"琉璃厂 | 琉璃厂卖旧书。 | on | 0"_s} << QList<int>{0, 0, 0};
+                                       << QStringList{u" | 民国十七年，北平冬天极冷。 | on | 0"_s,
+                                                      u"琉璃厂/书铺 | 琉璃厂是旧书和古玩的集市。 | on | 10"_s,
+                                                      u"天桥 | 天桥是{{user}}常去听书的地方。 | off | 20"_s}
+                                       << QList<int>{1, 0, 1};
+        QTest::newRow("a PNG card's book")
+            << u"card_chara.png"_s << QStringList{u"琉璃厂 | 琉璃厂卖旧书。 | on | 0"_s}
+            << QList<int>{0, 0, 0};
     }
 
     void readsLorebooks()
@@ -166,9 +175,9 @@ private slots:
     // order; entries that are not objects are counted.
     void readsBareCharacterBooks()
     {
-        const LorebookResult result = lorebookFromBytes(
-            "{\"entries\": [{\"keys\": [\"b\"], \"content\": \"B\"}, 7,"
-            " {\"keys\": [\"a\"], \"content\": \"A\", \"insertion_order\": 1}]}");
+        const LorebookResult result
+            = lorebookFromBytes("{\"entries\": [{\"keys\": [\"b\"], \"content\": \"B\"}, 7,"
+                                " {\"keys\": [\"a\"], \"content\": \"A\", \"insertion_order\": 1}]}");
         QCOMPARE(failureText(result), QString());
         const LorebookImport &read = std::get<LorebookImport>(result);
         QCOMPARE(entryLines(read.entries), (QStringList{u"b | B | on | 0"_s, u"a | A | on | 1"_s}));
@@ -185,20 +194,21 @@ private slots:
         QTest::newRow("PNG without card") << u"card_no_chunk.png"_s << false << u"PNG 里没有角色卡数据"_s;
         QTest::newRow("bad base64") << u"card_bad_base64.png"_s << false
                                     << u"PNG 里的角色卡数据已损坏（不是合法的 base64）"_s;
-        QTest::newRow("PNG, not UTF-8") << u"card_not_utf8.png"_s << false
-                                        << u"文件里的文字不是 UTF-8 编码，读不出来"_s;
-        QTest::newRow("JSON, not UTF-8") << u"card_not_utf8.json"_s << true
-                                         << u"文件里的文字不是 UTF-8 编码，读不出来"_s;
-        QTest::newRow("PNG cut short") << u"card_truncated.png"_s << false
-                                       << u"这个 PNG 文件已损坏，读不出来"_s;
-        QTest::newRow("PNG, damaged image data") << u"card_damaged.png"_s << true
-                                                 << u"这个 PNG 文件已损坏，读不出来"_s;
+        QTest::newRow("PNG, not UTF-8")
+            << u"card_not_utf8.png"_s << false << u"文件里的文字不是 UTF-8 编码，读不出来"_s;
+        QTest::newRow("JSON, not UTF-8")
+            << u"card_not_utf8.json"_s << true << u"文件里的文字不是 UTF-8 编码，读不出来"_s;
+        QTest::newRow("PNG cut short")
+            << u"card_truncated.png"_s << false << u"这个 PNG 文件已损坏，读不出来"_s;
+        QTest::newRow("PNG, damaged image data")
+            << u"card_damaged.png"_s << true << u"这个 PNG 文件已损坏，读不出来"_s;
         QTest::newRow("broken JSON") << u"card_broken.json"_s << false
                                      << u"这个文件不是角色卡：不是合法 JSON：第 1 行第 47 列附近：…"_s;
-        QTest::newRow("a lorebook as a card") << u"worldinfo.json"_s << false
+        QTest::newRow("a lorebook as a card")
+            << u"worldinfo.json"_s << false
             << u"这个文件不是角色卡：这是一本世界书，请到酒馆的世界书里用「导入世界书」"_s;
-        QTest::newRow("a card without lorebook") << u"card_v1.json"_s << true
-                                                 << u"这个文件不是世界书：这张角色卡没有带世界书"_s;
+        QTest::newRow("a card without lorebook")
+            << u"card_v1.json"_s << true << u"这个文件不是世界书：这张角色卡没有带世界书"_s;
         QTest::newRow("missing") << u"missing.json"_s << false
                                  << u"读不了「missing.json」，文件可能已被移动，或者没有读取权限"_s;
     }
@@ -295,10 +305,9 @@ private slots:
             made.order = order;
             return made;
         };
-        const QList<WorldbookEntry> entries{entry({}, u"常驻"_s, true, 0),
-                                            entry({u"北平"_s, u"故都"_s}, u"冬天极冷"_s, false, 3),
-                                            entry({u"茶馆"_s}, QString(), true, 3),
-                                            entry({u"天桥"_s}, u"说书"_s, true, 9)};
+        const QList<WorldbookEntry> entries{
+            entry({}, u"常驻"_s, true, 0), entry({u"北平"_s, u"故都"_s}, u"冬天极冷"_s, false, 3),
+            entry({u"茶馆"_s}, QString(), true, 3), entry({u"天桥"_s}, u"说书"_s, true, 9)};
         const LorebookResult result = lorebookFromBytes(worldInfoJson(entries));
         QCOMPARE(failureText(result), QString());
         const LorebookImport &read = std::get<LorebookImport>(result);

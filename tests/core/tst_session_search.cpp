@@ -10,8 +10,8 @@ Session conversation(const QString &title, const QStringList &texts)
 {
     QList<Message> messages;
     for (const QString &text : texts) {
-        messages.append(Message(QUuid::createUuid(), messages.size() % 2 ? Role::assistant : Role::user,
-                                text, QDateTime::currentDateTimeUtc(), std::nullopt, {}));
+        messages.append(Message(QUuid::createUuid(), messages.size() % 2 ? Role::assistant : Role::user, text,
+                                QDateTime::currentDateTimeUtc(), std::nullopt, {}));
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     return Session(QUuid::createUuid(), title, messages, WritingMode::normal, now, now);
@@ -37,13 +37,12 @@ private slots:
 
         const QStringList chat{QStringLiteral("帮我改一下周报"),
                                QStringLiteral("好的。\n这是 DeepSeek API 的说明\n最后一行")};
-        QTest::newRow("chinese in the title") << QStringLiteral("周报草稿") << chat
-                                              << QStringLiteral("草稿") << -1 << 2 << QString();
-        QTest::newRow("title before messages") << QStringLiteral("周报草稿") << chat
-                                               << QStringLiteral("周报") << -1 << 0 << QString();
-        QTest::newRow("chinese inside a word run") << QStringLiteral("无题") << chat
-                                                   << QStringLiteral("改一") << 0 << 2
-                                                   << QStringLiteral("帮我改一下周报");
+        QTest::newRow("chinese in the title")
+            << QStringLiteral("周报草稿") << chat << QStringLiteral("草稿") << -1 << 2 << QString();
+        QTest::newRow("title before messages")
+            << QStringLiteral("周报草稿") << chat << QStringLiteral("周报") << -1 << 0 << QString();
+        QTest::newRow("chinese inside a word run") << QStringLiteral("无题") << chat << QStringLiteral("改一")
+                                                   << 0 << 2 << QStringLiteral("帮我改一下周报");
         QTest::newRow("without case, the line that holds it")
             << QStringLiteral("无题") << chat << QStringLiteral("deepseek api") << 1 << 7
             << QStringLiteral("这是 DeepSeek API 的说明");
@@ -54,13 +53,13 @@ private slots:
             << QStringLiteral("ＫＯＲＶＡ笔记") << chat << QStringLiteral("korva") << -1 << 0 << QString();
         QTest::newRow("ideographic space is a space")
             << QStringLiteral("第一章\u3000开头") << chat << QStringLiteral("章 开") << -1 << 2 << QString();
-        QTest::newRow("greek without case") << QStringLiteral("ΣΟΦΙΑ") << chat
-                                            << QStringLiteral("σοφια") << -1 << 0 << QString();
+        QTest::newRow("greek without case")
+            << QStringLiteral("ΣΟΦΙΑ") << chat << QStringLiteral("σοφια") << -1 << 0 << QString();
         QTest::newRow("outer white space of the query ignored")
             << QStringLiteral("无题") << chat << QStringLiteral("  最后 ") << 1 << 24
             << QStringLiteral("最后一行");
-        QTest::newRow("nowhere") << QStringLiteral("周报") << chat << QStringLiteral("周报告")
-                                 << -1 << -1 << QString();
+        QTest::newRow("nowhere") << QStringLiteral("周报") << chat << QStringLiteral("周报告") << -1 << -1
+                                 << QString();
         QTest::newRow("longer than every text") << QStringLiteral("周") << QStringList{QStringLiteral("周")}
                                                 << QStringLiteral("周周") << -1 << -1 << QString();
         QTest::newRow("a long line starts shortly before the hit")
@@ -68,8 +67,7 @@ private slots:
             << QStringList{QStringLiteral("一二三四五六七八九十一二三四五六七八九十关键词在这里")}
             << QStringLiteral("关键词") << 0 << 20 << QStringLiteral("…九十一二三四五六七八九十关键词在这里");
         QTest::newRow("a cut never splits a surrogate pair")
-            << QStringLiteral("无题")
-            << QStringList{QStringLiteral("\U00020000一二三四五六七八九十一关键")}
+            << QStringLiteral("无题") << QStringList{QStringLiteral("\U00020000一二三四五六七八九十一关键")}
             << QStringLiteral("关键") << 0 << 13 << QStringLiteral("\U00020000一二三四五六七八九十一关键");
         QTest::newRow("characters beyond the basic plane")
             << QStringLiteral("无题") << QStringList{QStringLiteral("古字\U00020000在此")}

@@ -64,7 +64,8 @@ QStringList entriesOf(const QString &folder)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
@@ -99,7 +100,10 @@ struct Fixture
 
     QString file(const char *name) const { return QDir(folder).filePath(QString::fromLatin1(name)); }
     // Waits until the store's key is what the keychain holds.
-    bool keySettled() { return QTest::qWaitFor([this] { return store.isAPIKeyKnown(); }, 5000); }
+    bool keySettled()
+    {
+        return QTest::qWaitFor([this] { return store.isAPIKeyKnown(); }, 5000);
+    }
 };
 
 } // namespace
@@ -173,19 +177,21 @@ private slots:
     void unreadableSessionsLoadAsNothingAndAreKeptAside_data()
     {
         QTest::addColumn<QByteArray>("content");
-        const QByteArray session =
-            quoted("{'id':'6F9619FF-8B86-D011-B42D-00C04FC964FF','title':'t','messages':[],'mode':'normal',"
-                   "'createdAt':'2025-03-14T09:30:05Z','updatedAt':'%1'}");
+        const QByteArray session
+            = quoted("{'id':'6F9619FF-8B86-D011-B42D-00C04FC964FF','title':'t','messages':[],'mode':'normal',"
+                     "'createdAt':'2025-03-14T09:30:05Z','updatedAt':'%1'}");
         QTest::newRow("fraction of a second")
             << "[" + QByteArray(session).replace("%1", "2025-03-14T09:30:05.123Z") + "]";
         QTest::newRow("missing updatedAt")
             << quoted("[{'id':'6F9619FF-8B86-D011-B42D-00C04FC964FF','title':'t','messages':[],"
-                   "'mode':'normal','createdAt':'2025-03-14T09:30:05Z'}]");
-        QTest::newRow("unknown mode")
-            << "[" + QByteArray(session).replace("%1", "2025-03-14T09:30:05Z").replace("normal", "poetry") + "]";
-        QTest::newRow("one bad message among good ones")
-            << "[" + QByteArray(session).replace("%1", "2025-03-14T09:30:05Z").replace(
-                         "[]", quoted("[{'text':'ok'},{'role':'robot'}]")) + "]";
+                      "'mode':'normal','createdAt':'2025-03-14T09:30:05Z'}]");
+        QTest::newRow("unknown mode") << "["
+                + QByteArray(session).replace("%1", "2025-03-14T09:30:05Z").replace("normal", "poetry") + "]";
+        QTest::newRow("one bad message among good ones") << "["
+                + QByteArray(session)
+                      .replace("%1", "2025-03-14T09:30:05Z")
+                      .replace("[]", quoted("[{'text':'ok'},{'role':'robot'}]"))
+                + "]";
         QTest::newRow("cut off") << quoted("[{'id':'6F9619FF-8B86");
         QTest::newRow("not UTF-8") << QByteArray("[\"\xff\xfe\"]");
     }
@@ -199,7 +205,8 @@ private slots:
         const QStringList entries = entriesOf(f.folder);
         QCOMPARE(entries.size(), 2);
         QVERIFY2(QRegularExpression(QStringLiteral("^sessions\\.json\\.damaged-\\d{8}-\\d{6}$"))
-                     .match(entries.at(1)).hasMatch(),
+                     .match(entries.at(1))
+                     .hasMatch(),
                  qPrintable(entries.at(1)));
         const QString copy = QDir(f.folder).filePath(entries.at(1));
         QCOMPARE(contentOf(copy), content);
@@ -218,11 +225,13 @@ private slots:
         const QDateTime when = at("2025-03-14T09:30:05Z");
         const Message question(QUuid::createUuid(), Role::user, QStringLiteral("问"), when, std::nullopt, {});
         const Message empty(QUuid::createUuid(), Role::assistant, QString(), when, std::nullopt, {});
-        const Message answer(QUuid::createUuid(), Role::assistant, QStringLiteral("答"), when, std::nullopt, {});
+        const Message answer(QUuid::createUuid(), Role::assistant, QStringLiteral("答"), when, std::nullopt,
+                             {});
         Message thought = empty;
         thought.reasoning = QStringLiteral("想了一半");
         const auto session = [&](const QList<Message> &messages) {
-            return Session(QUuid::createUuid(), QStringLiteral("t"), messages, WritingMode::normal, when, when);
+            return Session(QUuid::createUuid(), QStringLiteral("t"), messages, WritingMode::normal, when,
+                           when);
         };
         const QList<Session> saved{session({question, empty}), session({question, empty, empty}),
                                    session({empty, question, answer}), session({question, thought})};
@@ -243,11 +252,15 @@ private slots:
         const QString folder = root.filePath(QStringLiteral("Korva"));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/attachments")));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/backups")));
-        const QStringList leftovers{
-            ".sessions.json.tmp-a1b2c3", ".settings.json.tmp-a1b2c3", ".memory.json.tmp-Q9w8e7",
-            ".persona.json.tmp-a1b2c3", ".worldbook.json.tmp-a1b2c3", ".usage.json.tmp-a1b2c3",
-            ".providers.json.tmp-a1b2c3", "attachments/.0f8fad5b-d9cb-469f-a165-70867728950e.png.tmp-a1b2c3",
-            "backups/.sessions-20250314.json.tmp-a1b2c3"};
+        const QStringList leftovers{".sessions.json.tmp-a1b2c3",
+                                    ".settings.json.tmp-a1b2c3",
+                                    ".memory.json.tmp-Q9w8e7",
+                                    ".persona.json.tmp-a1b2c3",
+                                    ".worldbook.json.tmp-a1b2c3",
+                                    ".usage.json.tmp-a1b2c3",
+                                    ".providers.json.tmp-a1b2c3",
+                                    "attachments/.0f8fad5b-d9cb-469f-a165-70867728950e.png.tmp-a1b2c3",
+                                    "backups/.sessions-20250314.json.tmp-a1b2c3"};
         const QStringList kept{".usage.json.tmp-inwork", ".hidden-note", "notes.json.tmp-a1b2c3"};
         const QDateTime anHourAgo = QDateTime::currentDateTime().addSecs(-3600);
         for (const QString &name : leftovers + kept) {
@@ -333,9 +346,10 @@ private slots:
     void sessionsWithZoneOffsetsLoad()
     {
         Fixture f;
-        putFile(f.file("sessions.json"),
-                quoted("[{'id':'6f9619ff-8b86-d011-b42d-00c04fc964ff','title':'t','messages':[{}],'mode':'deep',"
-                       "'createdAt':'2025-03-14T17:30:05+08:00','updatedAt':'2025-03-14T09:30:05Z'}]"));
+        putFile(
+            f.file("sessions.json"),
+            quoted("[{'id':'6f9619ff-8b86-d011-b42d-00c04fc964ff','title':'t','messages':[{}],'mode':'deep',"
+                   "'createdAt':'2025-03-14T17:30:05+08:00','updatedAt':'2025-03-14T09:30:05Z'}]"));
         const QList<Session> sessions = f.store.loadSessions();
         QCOMPARE(sessions.size(), 1);
         QCOMPARE(sessions[0].createdAt, sessions[0].updatedAt);
@@ -408,8 +422,14 @@ private slots:
                     mixed.fetch_add(1);
             }
         });
-        std::thread a([&] { for (int i = 0; i < 30; ++i) f.store.saveSessions(first); });
-        std::thread b([&] { for (int i = 0; i < 30; ++i) f.store.saveSessions(second); });
+        std::thread a([&] {
+            for (int i = 0; i < 30; ++i)
+                f.store.saveSessions(first);
+        });
+        std::thread b([&] {
+            for (int i = 0; i < 30; ++i)
+                f.store.saveSessions(second);
+        });
         a.join();
         b.join();
         stop = true;
@@ -555,11 +575,10 @@ private slots:
         f.store.setAPIKey(QStringLiteral("sk-kept-0000111122"));
         QVERIFY(f.keySettled());
         QSignalSpy written(&f.store, &Store::apiKeyWritten);
-        const QString problem = cancelled ? QStringLiteral("钥匙环的解锁被取消了")
-                                          : QStringLiteral("系统 Keychain 拒绝了访问");
-        f.keychain->refuseNextJob(cancelled ? KeychainOutcome::Result::cancelled
-                                            : KeychainOutcome::Result::failed,
-                                  problem);
+        const QString problem
+            = cancelled ? QStringLiteral("钥匙环的解锁被取消了") : QStringLiteral("系统 Keychain 拒绝了访问");
+        f.keychain->refuseNextJob(
+            cancelled ? KeychainOutcome::Result::cancelled : KeychainOutcome::Result::failed, problem);
         f.store.setAPIKey(QStringLiteral("sk-new-33334444"));
         QVERIFY(f.keySettled());
         QCOMPARE(written.size(), 1);
@@ -581,7 +600,8 @@ private slots:
         QTest::newRow("8") << std::optional<QString>(QStringLiteral("abcdefgh")) << dot.repeated(8);
         QTest::newRow("9") << std::optional<QString>(QStringLiteral("abcdefghi"))
                            << QStringLiteral("abcd") + dot.repeated(4) + QStringLiteral("fghi");
-        QTest::newRow("51") << std::optional<QString>(QStringLiteral("sk-") + QString(44, u'x') + QStringLiteral("WXYZ"))
+        QTest::newRow("51") << std::optional<QString>(QStringLiteral("sk-") + QString(44, u'x')
+                                                      + QStringLiteral("WXYZ"))
                             << QStringLiteral("sk-x") + dot.repeated(4) + QStringLiteral("WXYZ");
         // Characters as the user sees them: a family emoji and a letter with
         // a combining accent count as one each.
@@ -589,9 +609,10 @@ private slots:
         const QString accented = QStringLiteral("e\u0301");
         QTest::newRow("8 clusters") << std::optional<QString>(family + accented + QStringLiteral("abcdef"))
                                     << dot.repeated(8);
-        QTest::newRow("10 clusters")
-            << std::optional<QString>(family + accented + QStringLiteral("abcdef") + accented + family)
-            << family + accented + QStringLiteral("ab") + dot.repeated(4) + QStringLiteral("ef") + accented + family;
+        QTest::newRow("10 clusters") << std::optional<QString>(family + accented + QStringLiteral("abcdef")
+                                                               + accented + family)
+                                     << family + accented + QStringLiteral("ab") + dot.repeated(4)
+                + QStringLiteral("ef") + accented + family;
     }
     void maskedKey()
     {

@@ -40,20 +40,30 @@ private slots:
         const QDateTime created = utc("2025-03-14T01:30:05Z");
         const QDateTime updated = utc("2025-03-15T08:00:00Z");
 
-        const MemoryItem note{kId,         QStringLiteral("主角"), QStringLiteral("沉默\n寡言"),
-                              true,        MemoryKind::plot,      QStringLiteral("manual"),
-                              created,     updated};
-        QTest::newRow("memory.json")
-            << recordsToJson(QList<MemoryItem>{note})
-            << lines({"[", "  {", "    \"content\": \"沉默\\n寡言\",",
-                      "    \"createdAt\": \"2025-03-14T01:30:05Z\",", "    \"enabled\": true,",
-                      "    \"id\": \"6F9619FF-8B86-D011-B42D-00CF4FC964FF\",",
-                      "    \"kind\": \"plot\",", "    \"source\": \"manual\",",
-                      "    \"title\": \"主角\",", "    \"updatedAt\": \"2025-03-15T08:00:00Z\"",
-                      "  }", "]"});
+        const MemoryItem note{kId,
+                              QStringLiteral("主角"),
+                              QStringLiteral("沉默\n寡言"),
+                              true,
+                              MemoryKind::plot,
+                              QStringLiteral("manual"),
+                              created,
+                              updated};
+        QTest::newRow("memory.json") << recordsToJson(QList<MemoryItem>{note})
+                                     << lines({"[", "  {", "    \"content\": \"沉默\\n寡言\",",
+                                               "    \"createdAt\": \"2025-03-14T01:30:05Z\",",
+                                               "    \"enabled\": true,",
+                                               "    \"id\": \"6F9619FF-8B86-D011-B42D-00CF4FC964FF\",",
+                                               "    \"kind\": \"plot\",", "    \"source\": \"manual\",",
+                                               "    \"title\": \"主角\",",
+                                               "    \"updatedAt\": \"2025-03-15T08:00:00Z\"", "  }", "]"});
 
-        const WorldbookEntry entry{kId,   {QStringLiteral("北平"), QStringLiteral("Tea")},
-                                   QStringLiteral("茶馆"), false, -3, created, updated};
+        const WorldbookEntry entry{kId,
+                                   {QStringLiteral("北平"), QStringLiteral("Tea")},
+                                   QStringLiteral("茶馆"),
+                                   false,
+                                   -3,
+                                   created,
+                                   updated};
         QTest::newRow("worldbook.json")
             << recordsToJson(QList<WorldbookEntry>{entry})
             << lines({"[", "  {", "    \"content\": \"茶馆\",",
@@ -64,8 +74,8 @@ private slots:
 
         const UsageRecord withSession(kId, kOtherId, QStringLiteral("deepseek-chat"),
                                       QStringLiteral("DeepSeek"), 14, 3, created);
-        const UsageRecord withoutSession(kOtherId, std::nullopt, QStringLiteral("m"),
-                                         QStringLiteral("p"), 0, 1, updated);
+        const UsageRecord withoutSession(kOtherId, std::nullopt, QStringLiteral("m"), QStringLiteral("p"), 0,
+                                         1, updated);
         QTest::newRow("usage.json")
             << recordsToJson(QList<UsageRecord>{withSession, withoutSession})
             << lines({"[", "  {", "    \"completionTokens\": 3,",
@@ -91,15 +101,28 @@ private slots:
                                updated};
         QTest::newRow("persona.json")
             << personaFileToJson({{card}, kId, {PersonaSection::selfIntro, PersonaSection::greeting}})
-            << lines({"{", "  \"cards\": [", "    {", "      \"createdAt\": \"2025-03-14T01:30:05Z\",",
-                      "      \"examples\": \"例\",", "      \"greeting\": \"请\",",
+            << lines({"{",
+                      "  \"cards\": [",
+                      "    {",
+                      "      \"createdAt\": \"2025-03-14T01:30:05Z\",",
+                      "      \"examples\": \"例\",",
+                      "      \"greeting\": \"请\",",
                       "      \"id\": \"6F9619FF-8B86-D011-B42D-00CF4FC964FF\",",
-                      "      \"name\": \"沈砚\",", "      \"neverSay\": \"不说\",",
-                      "      \"personality\": \"寡言\",", "      \"scene\": \"茶馆\",",
-                      "      \"self\": \"我是掌柜\",", "      \"speechHabits\": \"嗯\",",
-                      "      \"updatedAt\": \"2025-03-15T08:00:00Z\"", "    }", "  ],",
-                      "  \"sections\": [", "    \"self\",", "    \"greeting\"", "  ],",
-                      "  \"selectedID\": \"6F9619FF-8B86-D011-B42D-00CF4FC964FF\"", "}"});
+                      "      \"name\": \"沈砚\",",
+                      "      \"neverSay\": \"不说\",",
+                      "      \"personality\": \"寡言\",",
+                      "      \"scene\": \"茶馆\",",
+                      "      \"self\": \"我是掌柜\",",
+                      "      \"speechHabits\": \"嗯\",",
+                      "      \"updatedAt\": \"2025-03-15T08:00:00Z\"",
+                      "    }",
+                      "  ],",
+                      "  \"sections\": [",
+                      "    \"self\",",
+                      "    \"greeting\"",
+                      "  ],",
+                      "  \"selectedID\": \"6F9619FF-8B86-D011-B42D-00CF4FC964FF\"",
+                      "}"});
         QTest::newRow("empty list") << recordsToJson(QList<MemoryItem>()) << QByteArray("[]");
     }
     void oneRecordOfEachFile()
@@ -111,10 +134,10 @@ private slots:
 
     void negativeCountsReadAsZero()
     {
-        const QList<UsageRecord> read = recordsFromJson<UsageRecord>(
-            "[{\"completionTokens\":-5,\"createdAt\":\"2025-03-14T01:30:05Z\","
-            "\"id\":\"6F9619FF-8B86-D011-B42D-00CF4FC964FF\",\"model\":\"m\","
-            "\"promptTokens\":-7,\"providerName\":\"p\",\"sessionId\":null}]");
+        const QList<UsageRecord> read
+            = recordsFromJson<UsageRecord>("[{\"completionTokens\":-5,\"createdAt\":\"2025-03-14T01:30:05Z\","
+                                           "\"id\":\"6F9619FF-8B86-D011-B42D-00CF4FC964FF\",\"model\":\"m\","
+                                           "\"promptTokens\":-7,\"providerName\":\"p\",\"sessionId\":null}]");
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().promptTokens, 0);
         QCOMPARE(read.first().completionTokens, 0);

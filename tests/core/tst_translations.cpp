@@ -18,8 +18,8 @@ private slots:
         probe.close();
 
         QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(
-            QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
+        QNetworkReply *reply
+            = manager.get(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))));
         QSignalSpy finished(reply, &QNetworkReply::finished);
         QVERIFY(finished.wait(5000));
         QCOMPARE(reply->error(), QNetworkReply::ConnectionRefusedError);

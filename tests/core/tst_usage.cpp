@@ -72,8 +72,9 @@ private slots:
             QCOMPARE(day.requests, 0);
             QCOMPARE(day.totalTokens(), 0);
         }
-        QCOMPARE(keys, (QStringList{"2025-03-14", "2025-03-13", "2025-03-12", "2025-03-11",
-                                    "2025-03-10", "2025-03-09", "2025-03-08"}));
+        QCOMPARE(keys,
+                 (QStringList{"2025-03-14", "2025-03-13", "2025-03-12", "2025-03-11", "2025-03-10",
+                              "2025-03-09", "2025-03-08"}));
         QCOMPARE(summary.days.first().date, local("2025-03-14T00:00:00+01:00"));
         QCOMPARE(summary.requests, 0);
         QVERIFY(summary.isEmpty());
@@ -112,37 +113,46 @@ private slots:
         QTest::addColumn<QString>("at");
         QTest::addColumn<QString>("day"); // "" when outside the window
         const QString june = QStringLiteral("2025-06-15T12:00:00+02:00");
-        QTest::newRow("23:59 the day before") << june << "2025-06-14T23:59:00+02:00" << "2025-06-14";
-        QTest::newRow("00:01 today") << june << "2025-06-15T00:01:00+02:00" << "2025-06-15";
-        QTest::newRow("midnight exactly") << june << "2025-06-15T00:00:00+02:00" << "2025-06-15";
-        QTest::newRow("later today") << june << "2025-06-15T23:59:59+02:00" << "2025-06-15";
-        QTest::newRow("tomorrow") << june << "2025-06-16T00:00:00+02:00" << "";
+        QTest::newRow("23:59 the day before") << june << "2025-06-14T23:59:00+02:00"
+                                              << "2025-06-14";
+        QTest::newRow("00:01 today") << june << "2025-06-15T00:01:00+02:00"
+                                     << "2025-06-15";
+        QTest::newRow("midnight exactly") << june << "2025-06-15T00:00:00+02:00"
+                                          << "2025-06-15";
+        QTest::newRow("later today") << june << "2025-06-15T23:59:59+02:00"
+                                     << "2025-06-15";
+        QTest::newRow("tomorrow") << june << "2025-06-16T00:00:00+02:00"
+                                  << "";
         QTest::newRow("first second of the window") << june << "2025-06-09T00:00:00+02:00"
                                                     << "2025-06-09";
-        QTest::newRow("last second before it") << june << "2025-06-08T23:59:59+02:00" << "";
-        QTest::newRow("eight days old") << june << "2025-06-07T12:00:00+02:00" << "";
-        QTest::newRow("UTC date differs from local")
-            << june << "2025-06-14T22:30:00Z" << "2025-06-15";
+        QTest::newRow("last second before it") << june << "2025-06-08T23:59:59+02:00"
+                                               << "";
+        QTest::newRow("eight days old") << june << "2025-06-07T12:00:00+02:00"
+                                        << "";
+        QTest::newRow("UTC date differs from local") << june << "2025-06-14T22:30:00Z"
+                                                     << "2025-06-15";
         // Spring forward: 30 March 2025 has 23 hours.
         const QString spring = QStringLiteral("2025-03-31T00:30:00+02:00");
-        QTest::newRow("spring: 23:59 before the short day")
-            << spring << "2025-03-29T23:59:00+01:00" << "2025-03-29";
-        QTest::newRow("spring: 00:30 of the short day")
-            << spring << "2025-03-30T00:30:00+01:00" << "2025-03-30";
-        QTest::newRow("spring: 23:59 of the short day")
-            << spring << "2025-03-30T23:59:00+02:00" << "2025-03-30";
+        QTest::newRow("spring: 23:59 before the short day") << spring << "2025-03-29T23:59:00+01:00"
+                                                            << "2025-03-29";
+        QTest::newRow("spring: 00:30 of the short day") << spring << "2025-03-30T00:30:00+01:00"
+                                                        << "2025-03-30";
+        QTest::newRow("spring: 23:59 of the short day") << spring << "2025-03-30T23:59:00+02:00"
+                                                        << "2025-03-30";
         QTest::newRow("spring: midnight after it") << spring << "2025-03-31T00:00:00+02:00"
                                                    << "2025-03-31";
         // Fall back: 26 October 2025 has 25 hours, 02:30 happens twice.
         const QString autumn = QStringLiteral("2025-10-27T00:30:00+01:00");
-        QTest::newRow("autumn: first 02:30") << autumn << "2025-10-26T02:30:00+02:00" << "2025-10-26";
-        QTest::newRow("autumn: second 02:30") << autumn << "2025-10-26T02:30:00+01:00" << "2025-10-26";
-        QTest::newRow("autumn: 23:59 of the long day")
-            << autumn << "2025-10-26T23:59:59+01:00" << "2025-10-26";
+        QTest::newRow("autumn: first 02:30") << autumn << "2025-10-26T02:30:00+02:00"
+                                             << "2025-10-26";
+        QTest::newRow("autumn: second 02:30") << autumn << "2025-10-26T02:30:00+01:00"
+                                              << "2025-10-26";
+        QTest::newRow("autumn: 23:59 of the long day") << autumn << "2025-10-26T23:59:59+01:00"
+                                                       << "2025-10-26";
         QTest::newRow("autumn: midnight after it") << autumn << "2025-10-27T00:00:00+01:00"
                                                    << "2025-10-27";
-        QTest::newRow("autumn: 00:00 of the long day")
-            << autumn << "2025-10-26T00:00:00+02:00" << "2025-10-26";
+        QTest::newRow("autumn: 00:00 of the long day") << autumn << "2025-10-26T00:00:00+02:00"
+                                                       << "2025-10-26";
         QTest::newRow("autumn: 23:59 before it") << autumn << "2025-10-25T23:59:59+02:00"
                                                  << "2025-10-25";
     }
@@ -176,8 +186,8 @@ private slots:
         QTemporaryDir dir;
         UsageStore store(dir.path());
         store.append(usage(local("2025-03-29T23:30:00Z"), 100, 50)); // 30 Mar 00:30 CET
-        store.append(usage(local("2025-03-30T21:59:00Z"), 10, 5));   // 30 Mar 23:59 CEST
-        store.append(usage(local("2025-03-30T22:00:00Z"), 1, 1));    // 31 Mar 00:00 CEST
+        store.append(usage(local("2025-03-30T21:59:00Z"), 10, 5)); // 30 Mar 23:59 CEST
+        store.append(usage(local("2025-03-30T22:00:00Z"), 1, 1)); // 31 Mar 00:00 CEST
         store.append(usage(local("2025-03-20T12:00:00Z"), 1000, 1000)); // outside
         const UsageSummary summary = store.summary(3, local("2025-03-31T08:00:00Z"));
         QCOMPARE(summary.days.size(), 3);
@@ -204,9 +214,9 @@ private slots:
         QByteArray text = "[";
         for (int i = 0; i < 2; ++i) {
             text += (i ? "," : "") + QByteArray("{\"completionTokens\":") + huge
-                    + ",\"createdAt\":\"2025-06-15T10:00:0" + QByteArray::number(i)
-                    + "Z\",\"id\":\"" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
-                    + "\",\"model\":\"m\",\"promptTokens\":" + huge + ",\"providerName\":\"p\"}";
+                + ",\"createdAt\":\"2025-06-15T10:00:0" + QByteArray::number(i) + "Z\",\"id\":\""
+                + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
+                + "\",\"model\":\"m\",\"promptTokens\":" + huge + ",\"providerName\":\"p\"}";
         }
         writeFileBytes(usageFile(dir), text + "]");
         const UsageStore store(dir.path());
@@ -252,13 +262,15 @@ private slots:
         QSignalSpy changed(&store, &UsageStore::changed);
         const QUuid session = QUuid::createUuid();
         const QList<Message> history{
-            Message(QUuid::createUuid(), Role::system, QStringLiteral("你好"), utc("2025-01-01T00:00:00Z"), std::nullopt, {}),
-            Message(QUuid::createUuid(), Role::user, QStringLiteral("hi"), utc("2025-01-01T00:00:00Z"), std::nullopt, {}),
+            Message(QUuid::createUuid(), Role::system, QStringLiteral("你好"), utc("2025-01-01T00:00:00Z"),
+                    std::nullopt, {}),
+            Message(QUuid::createUuid(), Role::user, QStringLiteral("hi"), utc("2025-01-01T00:00:00Z"),
+                    std::nullopt, {}),
         };
         const QDateTime at = utc("2025-03-14T01:30:05Z");
-        const UsageRecord made = store.record(session, QStringLiteral("deepseek-chat"),
-                                              QStringLiteral("DeepSeek"), history,
-                                              QStringLiteral("好的, ok"), at);
+        const UsageRecord made
+            = store.record(session, QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek"), history,
+                           QStringLiteral("好的, ok"), at);
         QCOMPARE(made.promptTokens, (2 + 6) + (1 + 5));
         QCOMPARE(made.completionTokens, 2 + 1);
         QCOMPARE(made.sessionId, session);
@@ -270,8 +282,9 @@ private slots:
         const QByteArray text = readFileBytes(usageFile(dir));
         QVERIFY(allObjectKeysSorted(text));
         QJsonObject object = readJsonFile(usageFile(dir)).array().first().toObject();
-        QCOMPARE(object.keys(), (QStringList{"completionTokens", "createdAt", "id", "model",
-                                             "promptTokens", "providerName", "sessionId"}));
+        QCOMPARE(object.keys(),
+                 (QStringList{"completionTokens", "createdAt", "id", "model", "promptTokens", "providerName",
+                              "sessionId"}));
         QCOMPARE(object["createdAt"].toString(), QStringLiteral("2025-03-14T01:30:05Z"));
         QCOMPARE(object["sessionId"].toString(), session.toString(QUuid::WithoutBraces).toUpper());
         QCOMPARE(object["promptTokens"], QJsonValue(14));
@@ -287,21 +300,20 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("models"); // in loaded order
         auto recordText = [](const char *model, const char *at, const char *extra = "") {
-            return QByteArray("{\"completionTokens\":1,\"createdAt\":\"") + at
-                   + "\",\"id\":\"" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8()
-                   + "\"," + (model ? QByteArray("\"model\":\"") + model + "\"," : QByteArray())
-                   + "\"promptTokens\":2,\"providerName\":\"p\"" + extra + "}";
+            return QByteArray("{\"completionTokens\":1,\"createdAt\":\"") + at + "\",\"id\":\""
+                + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + "\","
+                + (model ? QByteArray("\"model\":\"") + model + "\"," : QByteArray())
+                + "\"promptTokens\":2,\"providerName\":\"p\"" + extra + "}";
         };
-        QTest::newRow("sorted by time on load")
-            << "[" + recordText("b", "2025-01-02T00:00:00Z") + "," + recordText("a", "2025-01-01T00:00:00Z")
-                   + "," + recordText("c", "2025-01-02T00:00:00Z") + "]"
-            << QStringList{"a", "b", "c"};
+        QTest::newRow("sorted by time on load") << "[" + recordText("b", "2025-01-02T00:00:00Z") + ","
+                + recordText("a", "2025-01-01T00:00:00Z") + "," + recordText("c", "2025-01-02T00:00:00Z")
+                + "]" << QStringList{"a", "b", "c"};
         QTest::newRow("offsets and a null session")
             << "[" + recordText("a", "2025-01-01T08:00:00+08:00", ",\"sessionId\":null") + "]"
             << QStringList{"a"};
-        QTest::newRow("one record lacking model")
-            << "[" + recordText("a", "2025-01-01T00:00:00Z") + "," + recordText(nullptr, "2025-01-01T00:00:00Z") + "]"
-            << QStringList();
+        QTest::newRow("one record lacking model") << "[" + recordText("a", "2025-01-01T00:00:00Z") + ","
+                + recordText(nullptr, "2025-01-01T00:00:00Z")
+                + "]" << QStringList();
         QTest::newRow("fractional seconds")
             << "[" + recordText("a", "2025-01-01T00:00:00.5Z") + "]" << QStringList();
         QTest::newRow("bad session id")

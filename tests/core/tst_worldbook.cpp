@@ -49,8 +49,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("keys");
-        QTest::newRow("mixed commas") << QStringLiteral("北平，茶馆、 天桥 ,,")
-                                      << QStringList{"北平", "茶馆", "天桥"};
+        QTest::newRow("mixed commas")
+            << QStringLiteral("北平，茶馆、 天桥 ,,") << QStringList{"北平", "茶馆", "天桥"};
         QTest::newRow("empty") << QString() << QStringList();
         QTest::newRow("commas only") << QStringLiteral(",，、 , ") << QStringList();
         QTest::newRow("case, duplicates and order kept")
@@ -138,14 +138,14 @@ private slots:
         QTest::addColumn<QString>("window");
         const QString five = QStringLiteral("一\n二\n三\n四\n五");
         QTest::newRow("last two of five") << five << 2 << QStringLiteral("四\n五");
-        QTest::newRow("depth 0 keeps the whole text") << QStringLiteral(" 一\n\n二 ") << 0
-                                                      << QStringLiteral(" 一\n\n二 ");
+        QTest::newRow("depth 0 keeps the whole text")
+            << QStringLiteral(" 一\n\n二 ") << 0 << QStringLiteral(" 一\n\n二 ");
         QTest::newRow("negative depth keeps the whole text") << five << -3 << five;
         QTest::newRow("deeper than the text") << five << 20 << five;
         QTest::newRow("blank lines do not count")
             << QStringLiteral("一\n二\n\n  \n\t\u3000\n三\n\n") << 2 << QStringLiteral("二\n三");
-        QTest::newRow("lines trimmed") << QStringLiteral("\u3000一 \n\t二\t") << 5
-                                       << QStringLiteral("一\n二");
+        QTest::newRow("lines trimmed")
+            << QStringLiteral("\u3000一 \n\t二\t") << 5 << QStringLiteral("一\n二");
         QTest::newRow("CRLF text") << QStringLiteral("一\r\n\r\n二\r\n三\r\n") << 2
                                    << QStringLiteral("二\n三");
     }
@@ -231,8 +231,8 @@ private slots:
         const WorldbookEntry teahouse = entry({"茶馆"}, QStringLiteral("茶馆在前门外。"), 2);
         const WorldbookEntry bridge = entry({"天桥"}, QStringLiteral("天桥有说书的。"), 1);
         const WorldbookEntry pinned = entry({"皇城"}, QStringLiteral("皇城不许进。"), 3);
-        const WorldbookEntry pinnedButOff = entry({"城墙"}, QStringLiteral("城墙很高。"), 0,
-                                                  utc("2025-01-01T00:00:00Z"), false);
+        const WorldbookEntry pinnedButOff
+            = entry({"城墙"}, QStringLiteral("城墙很高。"), 0, utc("2025-01-01T00:00:00Z"), false);
         const WorldbookEntry noContent = entry({"茶馆"}, QStringLiteral("  "), 0);
         const WorldbookEntry always = entry({}, QStringLiteral("故事发生在北平。"), 4);
         for (const WorldbookEntry &e : {teahouse, bridge, pinned, pinnedButOff, noContent, always})
@@ -260,16 +260,16 @@ private slots:
     void equalOrderComesOutOldestFirstWhateverTheFileOrder()
     {
         QTemporaryDir dir;
-        const QByteArray file =
-            "[{\"content\":\"新\",\"createdAt\":\"2025-02-01T00:00:00Z\",\"enabled\":true,"
-            "\"id\":\"00000000-0000-0000-0000-000000000002\",\"keys\":[],\"order\":5,"
-            "\"updatedAt\":\"2025-02-01T00:00:00Z\"},"
-            "{\"content\":\"旧\",\"createdAt\":\"2025-01-01T00:00:00Z\",\"enabled\":true,"
-            "\"id\":\"00000000-0000-0000-0000-000000000001\",\"keys\":[],\"order\":5,"
-            "\"updatedAt\":\"2025-01-01T00:00:00Z\"},"
-            "{\"content\":\"新\",\"createdAt\":\"2025-03-01T00:00:00Z\",\"enabled\":true,"
-            "\"id\":\"00000000-0000-0000-0000-000000000002\",\"keys\":[\"重复\"],\"order\":0,"
-            "\"updatedAt\":\"2025-03-01T00:00:00Z\"}]";
+        const QByteArray file
+            = "[{\"content\":\"新\",\"createdAt\":\"2025-02-01T00:00:00Z\",\"enabled\":true,"
+              "\"id\":\"00000000-0000-0000-0000-000000000002\",\"keys\":[],\"order\":5,"
+              "\"updatedAt\":\"2025-02-01T00:00:00Z\"},"
+              "{\"content\":\"旧\",\"createdAt\":\"2025-01-01T00:00:00Z\",\"enabled\":true,"
+              "\"id\":\"00000000-0000-0000-0000-000000000001\",\"keys\":[],\"order\":5,"
+              "\"updatedAt\":\"2025-01-01T00:00:00Z\"},"
+              "{\"content\":\"新\",\"createdAt\":\"2025-03-01T00:00:00Z\",\"enabled\":true,"
+              "\"id\":\"00000000-0000-0000-0000-000000000002\",\"keys\":[\"重复\"],\"order\":0,"
+              "\"updatedAt\":\"2025-03-01T00:00:00Z\"}]";
         writeFileBytes(worldbookFile(dir), file);
         WorldbookStore store(dir.path());
         // Loaded as stored, not sorted.
@@ -354,8 +354,8 @@ private slots:
     {
         QTemporaryDir dir;
         WorldbookStore store(dir.path());
-        const WorldbookEntry e = entry({"北平", "Tea"}, QStringLiteral("茶馆\n在前门外"), -3,
-                                       utc("2025-03-14T01:30:05Z"));
+        const WorldbookEntry e
+            = entry({"北平", "Tea"}, QStringLiteral("茶馆\n在前门外"), -3, utc("2025-03-14T01:30:05Z"));
         store.add(e);
         store.waitForSaves();
         const QByteArray text = readFileBytes(worldbookFile(dir));

@@ -47,8 +47,8 @@ int main(int argc, char *argv[])
             note.title = QStringLiteral("第 %1 条").arg(round);
             note.content = QString(200, QChar(u'满'));
             memory.add(note);
-            usage.record(std::nullopt, QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek"),
-                         {}, QString(300, QChar(u'字')), QDateTime::currentDateTimeUtc());
+            usage.record(std::nullopt, QStringLiteral("deepseek-chat"), QStringLiteral("DeepSeek"), {},
+                         QString(300, QChar(u'字')), QDateTime::currentDateTimeUtc());
         }
         // The saves run on the stores' own threads: all of them meet the
         // full disk.

@@ -137,8 +137,7 @@ private slots:
         }
         QCOMPARE(reset.count(), 0);
         QCOMPARE(inserted.count(), 2);
-        QCOMPARE(rows->index(1, 0).data(rows->roleNames().key("text")).toString(),
-                 QStringLiteral("你好呀"));
+        QCOMPARE(rows->index(1, 0).data(rows->roleNames().key("text")).toString(), QStringLiteral("你好呀"));
 
         QCOMPARE(model.errorText(), QString());
         QCOMPARE(h.shape(h.onDisk().first().messages), h.shape(model.current().messages));
@@ -202,8 +201,8 @@ private slots:
         QVERIFY(h.settle());
 
         const QString expected = tavern + QStringLiteral("\n\n") + Prompts::system(WritingMode::normal)
-                                 + QStringLiteral("\n\n") + persona.prompt(QStringLiteral("{{char}}"), QStringLiteral("{{user}}"))
-                                 + QStringLiteral("\n\n") + memory.promptBlock();
+            + QStringLiteral("\n\n") + persona.prompt(QStringLiteral("{{char}}"), QStringLiteral("{{user}}"))
+            + QStringLiteral("\n\n") + memory.promptBlock();
         const QJsonArray sent = h.lastRequestMessages();
         QCOMPARE(roleAt(sent, 0), QStringLiteral("system"));
         QCOMPARE(contentAt(sent, 0), expected);
@@ -375,11 +374,10 @@ private slots:
         QTest::addColumn<QString>("defaultKey");
         QTest::addColumn<QString>("sent");
         QTest::addColumn<QString>("described");
-        const auto row = [](const char *name, const char *channel, const char *other,
-                            const char *fallback, const char *sent, const QString &described) {
+        const auto row = [](const char *name, const char *channel, const char *other, const char *fallback,
+                            const char *sent, const QString &described) {
             QTest::newRow(name) << QString::fromLatin1(channel) << QString::fromLatin1(other)
-                                << QString::fromLatin1(fallback) << QString::fromLatin1(sent)
-                                << described;
+                                << QString::fromLatin1(fallback) << QString::fromLatin1(sent) << described;
         };
         const QString fromChannel = QStringLiteral("sk-c••••nnel（通道「第二家」的 Key）");
         row("channel key wins", "sk-channel", "sk-other", "sk-default", "sk-channel", fromChannel);
@@ -442,8 +440,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("key arrives") << QStringLiteral("sk-unlocked-00001") << false << QString();
         QTest::newRow("no key after all") << QString() << false << noKeyText();
-        QTest::newRow("stopped while waiting") << QStringLiteral("sk-unlocked-00001") << true
-                                               << ClientError::cancelled().description();
+        QTest::newRow("stopped while waiting")
+            << QStringLiteral("sk-unlocked-00001") << true << ClientError::cancelled().description();
     }
 
     void startAndSendsDoNotWaitForTheKeychain()
@@ -535,9 +533,12 @@ private slots:
     {
         AppModelHarness h;
         const Attachments files(h.dir.path());
-        const AttachmentResult note = files.saveText(QStringLiteral("第一行\n第二行"), QStringLiteral("笔记.txt"));
-        const AttachmentResult picture = files.saveImage(QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("图.png"));
-        const AttachmentResult big = files.saveText(QString(101 * 1024, QLatin1Char('a')), QStringLiteral("大.txt"));
+        const AttachmentResult note
+            = files.saveText(QStringLiteral("第一行\n第二行"), QStringLiteral("笔记.txt"));
+        const AttachmentResult picture
+            = files.saveImage(QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("图.png"));
+        const AttachmentResult big
+            = files.saveText(QString(101 * 1024, QLatin1Char('a')), QStringLiteral("大.txt"));
         QVERIFY(note.ok() && picture.ok() && big.ok());
         const QList<Attachment> attached{note.attachment(), picture.attachment(), big.attachment()};
         AttachmentDraft draft(files);
@@ -561,7 +562,7 @@ private slots:
         for (const Attachment &attachment : attached)
             QVERIFY(files.exists(attachment));
         const QString expected = QStringLiteral("看看这些\n\n[附件：") + note.attachment().fileName
-                                 + QStringLiteral("]\n第一行\n第二行") + Attachments::messageSuffix(attached);
+            + QStringLiteral("]\n第一行\n第二行") + Attachments::messageSuffix(attached);
         QCOMPARE(contentAt(h.lastRequestMessages(), 1), expected);
     }
 };

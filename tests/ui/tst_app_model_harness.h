@@ -65,9 +65,8 @@ struct AppModelHarness
     {
         QStringList lines;
         for (const Message &message : messages) {
-            lines.append(message.id.toString() + QLatin1Char(' ') + rawValue(message.role)
-                         + QLatin1Char(' ') + message.text + QLatin1Char(' ')
-                         + QString::number(message.attachments.size()));
+            lines.append(message.id.toString() + QLatin1Char(' ') + rawValue(message.role) + QLatin1Char(' ')
+                         + message.text + QLatin1Char(' ') + QString::number(message.attachments.size()));
         }
         return lines;
     }
@@ -85,8 +84,8 @@ struct AppModelHarness
     QJsonArray lastRequestMessages() const
     {
         return server.requests().isEmpty()
-                   ? QJsonArray()
-                   : server.requests().last().jsonBody().value(QStringLiteral("messages")).toArray();
+            ? QJsonArray()
+            : server.requests().last().jsonBody().value(QStringLiteral("messages")).toArray();
     }
 };
 

@@ -190,7 +190,8 @@ private slots:
     void saveAsSessionAddsACurrentConversation()
     {
         AppModelHarness h;
-        h.model.saveAsSession(QStringLiteral("  一段很长的原文，要改得更紧凑一些才行吧  "), QStringLiteral("改后"));
+        h.model.saveAsSession(QStringLiteral("  一段很长的原文，要改得更紧凑一些才行吧  "),
+                              QStringLiteral("改后"));
         const Session made = h.model.current();
         QCOMPARE(h.model.currentIndex(), 0);
         QCOMPARE(made.title, QStringLiteral("一段很长的原文，要改得更紧凑一些才行"));

@@ -25,8 +25,8 @@ FakeReply halfAnswer()
 
 QString lastStoredText(const QString &folder)
 {
-    const QList<Session> stored =
-        Store(std::make_shared<platform::InMemoryKeychain>(), folder).loadSessions();
+    const QList<Session> stored
+        = Store(std::make_shared<platform::InMemoryKeychain>(), folder).loadSessions();
     return stored.isEmpty() || stored.first().messages.isEmpty() ? QString()
                                                                  : stored.first().messages.last().text;
 }
@@ -81,8 +81,8 @@ private slots:
         QVERIFY(damaged.open(QIODevice::WriteOnly));
         damaged.write("[{\"id\": ");
         damaged.close();
-        static const QRegularExpression notice(QStringLiteral(
-            "会话文件损坏，已另存为 sessions\\.json\\.damaged-\\d{8}-\\d{6}，从空白开始"));
+        static const QRegularExpression notice(
+            QStringLiteral("会话文件损坏，已另存为 sessions\\.json\\.damaged-\\d{8}-\\d{6}，从空白开始"));
         {
             AppModelWorld world(dir.path(), &network);
             world.model.bootstrap();

@@ -40,16 +40,10 @@ private:
     QTemporaryDir m_appFolder;
     QTemporaryDir m_picked;
     Attachments store() const { return Attachments(m_appFolder.path()); }
-    QStringList copies() const
-    {
-        return QDir(store().directory()).entryList(QDir::Files);
-    }
+    QStringList copies() const { return QDir(store().directory()).entryList(QDir::Files); }
 
 private slots:
-    void init()
-    {
-        QDir(store().directory()).removeRecursively();
-    }
+    void init() { QDir(store().directory()).removeRecursively(); }
 
     void newDraftIsEmpty()
     {
@@ -153,7 +147,8 @@ private slots:
         QVERIFY(QFile::remove(inside));
         std::unique_ptr<test::PipeFeeder> feeder;
         if (place == QLatin1String("climb")) {
-            record.relativePath = QStringLiteral("attachments/") + QDir(store().directory()).relativeFilePath(secret);
+            record.relativePath
+                = QStringLiteral("attachments/") + QDir(store().directory()).relativeFilePath(secret);
         } else if (place == QLatin1String("link")) {
             QVERIFY(QFile::link(secret, inside));
         } else {
@@ -172,7 +167,8 @@ private slots:
 
         AttachmentDraft draft(store());
         draft.setItems({record});
-        QCOMPARE(draft.property("items").toList().constFirst().toMap().value(QStringLiteral("url")).toUrl(), QUrl());
+        QCOMPARE(draft.property("items").toList().constFirst().toMap().value(QStringLiteral("url")).toUrl(),
+                 QUrl());
     }
 
     void settingItemsTouchesNoFile()

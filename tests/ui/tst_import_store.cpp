@@ -33,7 +33,8 @@ QByteArray exportOf(int count)
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             json += ',';
-        json += QStringLiteral(R"({"id":"s%1","title":"标题%1","messages":[{"role":"user","content":"你好%1"}]})")
+        json += QStringLiteral(
+                    R"({"id":"s%1","title":"标题%1","messages":[{"role":"user","content":"你好%1"}]})")
                     .arg(i)
                     .toUtf8();
     }
@@ -123,13 +124,15 @@ private slots:
         QTest::addColumn<bool>("savedHere");
         QTest::addColumn<QString>("text");
         QTest::newRow("everything skipped")
-            << summaryWith(3, 1, 2, 0) << false << QStringLiteral("导入 3 条，跳过 1 条重复，另有 2 条不合格被丢弃");
+            << summaryWith(3, 1, 2, 0) << false
+            << QStringLiteral("导入 3 条，跳过 1 条重复，另有 2 条不合格被丢弃");
         QTest::newRow("messages skipped, saved here")
             << summaryWith(1, 0, 0, 4) << true
-            << QStringLiteral("导入 1 条，跳过 0 条重复，4 条消息角色无法识别已跳过。已写入本机，重新打开 App 后可见");
-        QTest::newRow("nothing new")
-            << summaryWith(0, 2, 1, 7) << true
-            << QStringLiteral("没有可导入的新会话：解析到 3 个，跳过 2 个重复、1 个不合格条目");
+            << QStringLiteral(
+                   "导入 1 条，跳过 0 条重复，4 条消息角色无法识别已跳过。已写入本机，重新打开 App 后可见");
+        QTest::newRow("nothing new") << summaryWith(0, 2, 1, 7) << true
+                                     << QStringLiteral(
+                                            "没有可导入的新会话：解析到 3 个，跳过 2 个重复、1 个不合格条目");
     }
 
     void reports()
@@ -144,7 +147,8 @@ private slots:
     {
         Store store(m_keychain, m_dir.path());
         ImportStore importer(store);
-        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("good.json"), exportOf(1)), QList<Session>());
+        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("good.json"), exportOf(1)),
+                    QList<Session>());
         QVERIFY(importer.summary());
 
         const QUrl bad = fileWith(m_dir.path(), QStringLiteral("broken.json"), "{not json");
@@ -155,7 +159,8 @@ private slots:
         QCOMPARE(importer.errorText(), std::get<ImportFailure>(failure).errorDescription());
 
         // A later good parse clears the error.
-        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("good.json"), exportOf(1)), QList<Session>());
+        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("good.json"), exportOf(1)),
+                    QList<Session>());
         QCOMPARE(importer.errorText(), QString());
     }
 
@@ -214,7 +219,8 @@ private slots:
     {
         Store store(m_keychain, m_dir.path());
         ImportStore importer(store);
-        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("one.json"), exportOf(1)), QList<Session>());
+        loadAndWait(importer, fileWith(m_dir.path(), QStringLiteral("one.json"), exportOf(1)),
+                    QList<Session>());
         importer.note(QStringLiteral("没能打开文件"));
         QVERIFY(!importer.summary());
         QCOMPARE(importer.errorText(), QStringLiteral("没能打开文件"));

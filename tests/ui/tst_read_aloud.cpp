@@ -79,7 +79,8 @@ public:
     }
 };
 
-struct Fixture {
+struct Fixture
+{
     FakeSynthesizer *engine;
     std::unique_ptr<ReadAloudController> controller;
 
@@ -95,8 +96,7 @@ struct Fixture {
 
     bool isIdle() const
     {
-        return !controller->isSpeaking() && !controller->isPaused()
-            && controller->currentText().isEmpty();
+        return !controller->isSpeaking() && !controller->isPaused() && controller->currentText().isEmpty();
     }
 };
 
@@ -137,8 +137,7 @@ void TestReadAloud::cleaned_data()
         << QStringLiteral("[citation:a1]") << QStringLiteral("[citation:a1]");
     QTest::newRow("line breaks and ideographic space trimmed")
         << QStringLiteral("\n\t\u3000第一段\n第二段 \n") << QStringLiteral("第一段\n第二段");
-    QTest::newRow("only markers and spaces")
-        << QStringLiteral(" [citation:3] [citation:4]\n") << QString();
+    QTest::newRow("only markers and spaces") << QStringLiteral(" [citation:3] [citation:4]\n") << QString();
 }
 
 void TestReadAloud::cleaned()

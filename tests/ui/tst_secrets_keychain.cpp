@@ -33,7 +33,8 @@ const char *kChildFolder = "KORVA_SECRETS_FOLDER";
 
 mode_t modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }
 
@@ -69,7 +70,7 @@ ChildRun runChild(const QString &function, const QString &folder, bool withSecre
     child.start(QCoreApplication::applicationFilePath(), {function, QStringLiteral("-silent")});
     ChildRun run;
     run.ok = child.waitForFinished(120000) && child.exitStatus() == QProcess::NormalExit
-             && child.exitCode() == 0;
+        && child.exitCode() == 0;
     run.out = child.readAllStandardOutput();
     run.err = child.readAllStandardError();
     return run;
@@ -132,7 +133,10 @@ struct ScriptedSession
     AppModel model{AppModelServices{&store, &providers, &usage, &network}};
 
     ScriptedSession(std::shared_ptr<Keychain> chain, const QString &folder)
-        : keychain(chain), store(chain, folder), providers(chain, folder), usage(folder)
+        : keychain(chain)
+        , store(chain, folder)
+        , providers(chain, folder)
+        , usage(folder)
     {
         QObject::connect(&model, &AppModel::errorTextChanged, [this] {
             if (!model.errorText().isEmpty())
@@ -168,7 +172,7 @@ struct ScriptedSession
     static QByteArray echoing(const QString &key)
     {
         return "{\"error\":{\"message\":\"Incorrect API key provided: " + key.toUtf8()
-               + "\",\"header\":\"Bearer " + key.toUtf8() + "\"}}";
+            + "\",\"header\":\"Bearer " + key.toUtf8() + "\"}}";
     }
 };
 
@@ -196,7 +200,8 @@ private slots:
     void keysStayInTheKeychain()
     {
         QTemporaryDir root;
-        const QString folder = inChild() ? qEnvironmentVariable(kChildFolder) : root.filePath(QStringLiteral("Korva"));
+        const QString folder
+            = inChild() ? qEnvironmentVariable(kChildFolder) : root.filePath(QStringLiteral("Korva"));
         if (inChild()) {
             ScriptedSession session(std::make_shared<SecretServiceKeychain>(kService), folder);
             Provider channel = *session.providers.current();
@@ -237,7 +242,8 @@ private slots:
                 withChannel += authorization == "Bearer " + kChannelKey.toUtf8() ? 1 : 0;
             }
             report(QStringLiteral("requests with the default key: %1, with the channel key: %2")
-                       .arg(withDefault).arg(withChannel));
+                       .arg(withDefault)
+                       .arg(withChannel));
             session.providers.keychain()->removeKey(channel.id);
             session.store.setAPIKey(QString());
             session.settleKeys();
@@ -251,8 +257,10 @@ private slots:
                  qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("masked default: sk-d••••4f60")), qPrintable(out));
         QVERIFY2(out.count(QStringLiteral("error text: ")) >= 3, qPrintable(out));
-        QVERIFY2(leakIn(run.out).isEmpty(), qPrintable(QStringLiteral("standard output holds ") + leakIn(run.out)));
-        QVERIFY2(leakIn(run.err).isEmpty(), qPrintable(QStringLiteral("standard error holds ") + leakIn(run.err)));
+        QVERIFY2(leakIn(run.out).isEmpty(),
+                 qPrintable(QStringLiteral("standard output holds ") + leakIn(run.out)));
+        QVERIFY2(leakIn(run.err).isEmpty(),
+                 qPrintable(QStringLiteral("standard error holds ") + leakIn(run.err)));
         checkFolder(folder);
     }
 
@@ -262,33 +270,40 @@ private slots:
     void withoutSecretServiceTheAppWorksAndKeepsNoKey()
     {
         QTemporaryDir root;
-        const QString folder = inChild() ? qEnvironmentVariable(kChildFolder) : root.filePath(QStringLiteral("Korva"));
+        const QString folder
+            = inChild() ? qEnvironmentVariable(kChildFolder) : root.filePath(QStringLiteral("Korva"));
         if (inChild()) {
             ScriptedSession session(systemKeychain(), folder);
             report(QStringLiteral("available: ")
-                   + (session.store.keychainAvailability().available ? QStringLiteral("yes") : QStringLiteral("no")));
+                   + (session.store.keychainAvailability().available ? QStringLiteral("yes")
+                                                                     : QStringLiteral("no")));
             report(QStringLiteral("masked at start: ") + session.model.apiKeyMasked());
             session.model.setAPIKey(kDefaultKey);
             session.providers.keychain()->setKey(kChannelKey, *session.providers.currentID());
             session.settleKeys();
             report(QStringLiteral("not saved: ") + session.model.keyWriteProblem());
             report(QStringLiteral("masked after typing: ") + session.model.apiKeyMasked());
-            report(QStringLiteral("sent: ") + (session.model.send(QStringLiteral("你好")) ? QStringLiteral("yes") : QStringLiteral("no")));
+            report(QStringLiteral("sent: ")
+                   + (session.model.send(QStringLiteral("你好")) ? QStringLiteral("yes")
+                                                                 : QStringLiteral("no")));
             session.model.saveAsSession(QStringLiteral("写一句"), QStringLiteral("好的"));
             session.model.saveSettings();
             report(QStringLiteral("conversations on disk: %1").arg(session.store.loadSessions().size()));
             return;
         }
 
-        const ChildRun run = runChild(QStringLiteral("withoutSecretServiceTheAppWorksAndKeepsNoKey"), folder, false);
+        const ChildRun run
+            = runChild(QStringLiteral("withoutSecretServiceTheAppWorksAndKeepsNoKey"), folder, false);
         QVERIFY2(run.ok, run.out + run.err);
         const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.contains(QStringLiteral("available: no")), qPrintable(lines.join('\n')));
         QVERIFY(lines.contains(QStringLiteral("masked at start: 未配置")));
         QVERIFY(lines.contains(QStringLiteral("masked after typing: 未配置")));
-        QVERIFY(lines.contains(QStringLiteral("not saved: Key 没有保存：找不到系统 Keychain 服务（Secret Service）")));
+        QVERIFY(lines.contains(
+            QStringLiteral("not saved: Key 没有保存：找不到系统 Keychain 服务（Secret Service）")));
         QVERIFY(lines.contains(QStringLiteral("sent: no")));
-        QVERIFY(lines.contains(QStringLiteral("conversations on disk: 1")) || lines.contains(QStringLiteral("conversations on disk: 2")));
+        QVERIFY(lines.contains(QStringLiteral("conversations on disk: 1"))
+                || lines.contains(QStringLiteral("conversations on disk: 2")));
         QVERIFY(leakIn(run.out).isEmpty());
         QVERIFY(leakIn(run.err).isEmpty());
         checkFolder(folder);

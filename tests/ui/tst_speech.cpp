@@ -30,12 +30,15 @@ const QString sentence = QStringLiteral("今天天气很好，我们一起去公
 class FakeAudioOutput : public AudioOutput
 {
 public:
-    enum class Behaviour { Plays, NoDevice, NeverStarts };
+    enum class Behaviour {
+        Plays,
+        NoDevice,
+        NeverStarts
+    };
 
     explicit FakeAudioOutput(Behaviour behaviour = Behaviour::Plays)
         : m_behaviour(behaviour)
-    {
-    }
+    { }
 
     bool playing = true;
     int sampleRate = 0;
@@ -118,7 +121,8 @@ private:
     State m_state = State::Stopped;
 };
 
-struct Peak {
+struct Peak
+{
     int value = 0;
     void add(std::span<const std::int16_t> samples)
     {
@@ -135,7 +139,8 @@ int peakOf(const QByteArray &pcm)
 }
 
 // The synthesiser under test with a fake output, and the events it reports in order.
-struct Rig {
+struct Rig
+{
     FakeAudioOutput *output;
     EspeakSpeechSynthesizer synthesizer;
     QStringList events;
@@ -245,18 +250,15 @@ void TestSpeech::splitForSpeech_data()
     QTest::addColumn<QStringList>("pieces");
     QTest::newRow("short text whole") << QStringLiteral("你好。") << 60 << QStringList{"你好。"};
     QTest::newRow("sentences gathered up to the limit")
-        << QStringLiteral("第一句。第二句。第三句。") << 8
-        << QStringList{"第一句。第二句。", "第三句。"};
+        << QStringLiteral("第一句。第二句。第三句。") << 8 << QStringList{"第一句。第二句。", "第三句。"};
     QTest::newRow("closing quote stays with its sentence")
-        << QStringLiteral("他说：“好。”然后走了。") << 6
-        << QStringList{"他说：“好。”", "然后走了。"};
+        << QStringLiteral("他说：“好。”然后走了。") << 6 << QStringList{"他说：“好。”", "然后走了。"};
     QTest::newRow("no sentence end: after a comma")
         << QStringLiteral("一二三，四五六七八九") << 6 << QStringList{"一二三，", "四五六七八九"};
     QTest::newRow("no mark at all: at the limit")
         << QStringLiteral("一二三四五六七") << 3 << QStringList{"一二三", "四五六", "七"};
     QTest::newRow("never inside a surrogate pair")
-        << QStringLiteral("ab😀cd") << 3
-        << QStringList{"ab", QStringLiteral("😀c"), "d"};
+        << QStringLiteral("ab😀cd") << 3 << QStringList{"ab", QStringLiteral("😀c"), "d"};
 }
 
 void TestSpeech::splitForSpeech()

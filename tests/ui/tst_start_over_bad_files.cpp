@@ -11,7 +11,7 @@
 
 namespace {
 
-const QStringList storeFiles{"sessions.json", "settings.json", "providers.json", "memory.json",
+const QStringList storeFiles{"sessions.json", "settings.json",  "providers.json", "memory.json",
                              "persona.json",  "worldbook.json", "usage.json"};
 
 // The entries of the app folder whose names start with `name` and ".damaged-".
@@ -43,7 +43,8 @@ private slots:
         const QString folder = QDir(data).filePath(QStringLiteral("Korva"));
         const QString runtime = home.filePath(QStringLiteral("run"));
         QVERIFY(QDir().mkpath(folder) && QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         const QStringList hostile = kind == QLatin1String("pipe") ? storeFiles : QStringList{"sessions.json"};
         for (const QString &name : hostile) {
             const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));

@@ -17,8 +17,8 @@ QList<UsageDay> week(QDate today, const QList<qint64> &tokens)
     QList<UsageDay> days;
     for (int back = 0; back < tokens.size(); ++back) {
         const QDate date = today.addDays(-back);
-        days.append(UsageDay{dayKey(date), date.startOfDay(), tokens.at(back) > 0 ? 1 : 0,
-                             tokens.at(back), 0});
+        days.append(
+            UsageDay{dayKey(date), date.startOfDay(), tokens.at(back) > 0 ? 1 : 0, tokens.at(back), 0});
     }
     return days;
 }

@@ -22,18 +22,18 @@ class TabShooter
 {
 public:
     TabShooter(ShotWindow &window, QString outDir)
-        : m_window(window), m_outDir(std::move(outDir))
-    {
-    }
+        : m_window(window)
+        , m_outDir(std::move(outDir))
+    { }
 
     QObject *show(int tab)
     {
         if (QObject *tabs = m_window.find(QStringLiteral("tabs")))
             tabs->setProperty("tab", tab);
         ShotWindow::settle(300);
-        return m_window.find(tab == 2   ? QStringLiteral("libraryView")
-                             : tab == 3 ? QStringLiteral("moreView")
-                                        : QStringLiteral("settingsView"));
+        return m_window.find(tab == 2       ? QStringLiteral("libraryView")
+                                 : tab == 3 ? QStringLiteral("moreView")
+                                            : QStringLiteral("settingsView"));
     }
 
     void shoot(const QString &name, int settleMs = 400)
@@ -67,8 +67,8 @@ void openMoreEntry(QObject *more, int index)
 
 } // namespace
 
-bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
-                         test::FakeModelServer &server, const QString &outDir)
+bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model, test::FakeModelServer &server,
+                         const QString &outDir)
 {
     QTemporaryDir scratch;
     if (!scratch.isValid())
@@ -112,9 +112,9 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
         QMetaObject::invokeMethod(more, "goBack");
 
     // The settings with a connection test that listed the sample models.
-    server.enqueue(test::FakeReply::modelList(
-        {QStringLiteral("sample-chat"), QStringLiteral("sample-reasoner"),
-         QStringLiteral("sample-coder"), QStringLiteral("sample-lite")}));
+    server.enqueue(
+        test::FakeReply::modelList({QStringLiteral("sample-chat"), QStringLiteral("sample-reasoner"),
+                                    QStringLiteral("sample-coder"), QStringLiteral("sample-lite")}));
     if (QObject *settings = filled.show(4))
         QMetaObject::invokeMethod(settings, "testConnection");
     filled.shoot(QStringLiteral("24-settings"), 800);
@@ -122,8 +122,8 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
     // Its lower half, down to the note about the app.
     QObject *scroller = main.find(QStringLiteral("settingsScroller"));
     if (scroller) {
-        const qreal end = scroller->property("contentHeight").toReal()
-                          - scroller->property("height").toReal();
+        const qreal end
+            = scroller->property("contentHeight").toReal() - scroller->property("height").toReal();
         scroller->setProperty("contentY", std::max<qreal>(0, end));
     }
     filled.shoot(QStringLiteral("24-settings-end"));

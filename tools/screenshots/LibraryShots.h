@@ -20,7 +20,7 @@ class ShotWindow;
 // is `server`), and empty, over a fresh app folder whose keychain cannot keep
 // keys; each also at the smallest window size. False when a picture could
 // not be written.
-bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model,
-                         test::FakeModelServer &server, const QString &outDir);
+bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model, test::FakeModelServer &server,
+                         const QString &outDir);
 
 } // namespace korva::tools

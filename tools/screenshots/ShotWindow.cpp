@@ -32,7 +32,8 @@ import Korva
 ApplicationWindow {
     required property AppModel appModel
     width: 480; height: 860; visible: true; color: Theme.bg
-    )" + type + R"( { objectName: ")" + objectName + R"("; anchors.fill: parent; model: appModel }
+    )" + type
+        + R"( { objectName: ")" + objectName + R"("; anchors.fill: parent; model: appModel }
 }
 )";
 }

@@ -58,24 +58,30 @@ QByteArray importSample()
 void recordDays(UsageStore &usage)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const struct { int daysAgo; qint64 prompt; qint64 completion; } days[] = {
+    const struct
+    {
+        int daysAgo;
+        qint64 prompt;
+        qint64 completion;
+    } days[] = {
         {0, 8200, 4100}, {0, 2300, 1900}, {1, 24000, 12500}, {1, 3100, 800},
-        {3, 60, 40}, {4, 9000, 6000}, {6, 1500, 700}, {12, 5000, 5000},
+        {3, 60, 40},     {4, 9000, 6000}, {6, 1500, 700},    {12, 5000, 5000},
     };
     for (const auto &day : days) {
         const QDateTime at = day.daysAgo == 0 ? now.addSecs(-600)
-                                              : QDateTime(now.date().addDays(-day.daysAgo),
-                                                          QTime(15, 30));
+                                              : QDateTime(now.date().addDays(-day.daysAgo), QTime(15, 30));
         usage.append(UsageRecord(QUuid::createUuid(), std::nullopt, QStringLiteral("deepseek-chat"),
-                                 QStringLiteral("DeepSeek 官方"), day.prompt, day.completion,
-                                 at.toUTC()));
+                                 QStringLiteral("DeepSeek 官方"), day.prompt, day.completion, at.toUTC()));
     }
 }
 
 class Shooter
 {
 public:
-    Shooter(QQmlEngine &engine, const QString &outDir) : m_engine(engine), m_outDir(outDir) {}
+    Shooter(QQmlEngine &engine, const QString &outDir)
+        : m_engine(engine)
+        , m_outDir(outDir)
+    { }
 
     std::unique_ptr<ShotWindow> open(const char *screen, AppModel &model)
     {
@@ -137,7 +143,7 @@ bool shootToolScreens(QQmlEngine &engine, const QString &outDir)
     if (const auto current = filled.providers.current())
         filled.providers.keychain()->setKey(QStringLiteral("sk-deepseek-1234567890abcd"), current->id);
     filled.providers.add(QStringLiteral("硅基流动"), QStringLiteral("https://api.siliconflow.cn/v1"),
-                          QStringLiteral("Qwen/Qwen2.5-72B-Instruct"), ProviderKind::openaiCompatible);
+                         QStringLiteral("Qwen/Qwen2.5-72B-Instruct"), ProviderKind::openaiCompatible);
     recordDays(filled.usage);
     filled.model.bootstrap();
 
@@ -180,8 +186,8 @@ bool shootToolScreens(QQmlEngine &engine, const QString &outDir)
     if (auto window = shooter.open("DataView", empty.model))
         shooter.shoot(*window, QStringLiteral("71-data-empty"));
 
-    const QUrl sample = writeFile(scratch.filePath(QStringLiteral("korva-android-export.json")),
-                                  importSample());
+    const QUrl sample
+        = writeFile(scratch.filePath(QStringLiteral("korva-android-export.json")), importSample());
     const QUrl broken = writeFile(scratch.filePath(QStringLiteral("notes.json")),
                                   QByteArrayLiteral("{\"sessions\": [ {\"title\": \"半截"));
     if (auto window = shooter.open("ImportView", filled.model)) {

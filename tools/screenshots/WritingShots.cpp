@@ -10,8 +10,8 @@
 #include "TavernStage.h"
 #include "WriteRunner.h"
 
-#include "platform/UuidText.h"
 #include "exchange/WorldInfoWriter.h"
+#include "platform/UuidText.h"
 #include "prompts/MemoryStore.h"
 #include "prompts/PersonaStore.h"
 #include "prompts/WorldbookStore.h"
@@ -32,9 +32,10 @@ class Shooter
 {
 public:
     Shooter(QQmlEngine &engine, AppModel &model, QString outDir)
-        : m_engine(engine), m_model(model), m_outDir(std::move(outDir))
-    {
-    }
+        : m_engine(engine)
+        , m_model(model)
+        , m_outDir(std::move(outDir))
+    { }
 
     // A new window with the screen, so its stores load what the folder holds.
     QObject *open(const QByteArray &type)
@@ -79,8 +80,8 @@ public:
         if (!flickable)
             return;
         ShotWindow::settle(100);
-        const qreal end = flickable->property("contentHeight").toReal()
-                          - flickable->property("height").toReal();
+        const qreal end
+            = flickable->property("contentHeight").toReal() - flickable->property("height").toReal();
         flickable->setProperty("contentY", std::max<qreal>(0, end));
     }
 
@@ -109,8 +110,7 @@ PersonaCard sampleCard(const QString &name, const QString &scene, const QString 
     return card;
 }
 
-WorldbookEntry sampleEntry(const QStringList &keys, const QString &content, qint64 order,
-                           bool enabled = true)
+WorldbookEntry sampleEntry(const QStringList &keys, const QString &content, qint64 order, bool enabled = true)
 {
     WorldbookEntry entry;
     entry.id = QUuid::createUuid();
@@ -145,8 +145,8 @@ void writeSamples(const QString &folder)
                             QStringLiteral("我是这家茶馆的掌柜，见过的人多，话说得少。"),
                             QStringLiteral("沉稳，说话留三分，遇事先看窗外。"),
                             QStringLiteral("客官里边请，今儿的雪下得紧。")));
-    personas.add(sampleCard(QStringLiteral("小满"), QString(),
-                            QStringLiteral("跑堂的伙计，十六岁。"), QString(), QString()));
+    personas.add(sampleCard(QStringLiteral("小满"), QString(), QStringLiteral("跑堂的伙计，十六岁。"),
+                            QString(), QString()));
 
     WorldbookStore worldbook(folder);
     worldbook.add(sampleEntry({QStringLiteral("北平")},
@@ -161,8 +161,8 @@ void writeSamples(const QString &folder)
                           MemoryKind::character, true));
     memory.add(sampleNote(QStringLiteral("文风"), QStringLiteral("短句，少用形容词，不写心理独白。"),
                           MemoryKind::style, true));
-    memory.add(sampleNote(QString(), QStringLiteral("第三章之前不要揭开掌柜的来历。"),
-                          MemoryKind::plot, false));
+    memory.add(
+        sampleNote(QString(), QStringLiteral("第三章之前不要揭开掌柜的来历。"), MemoryKind::plot, false));
 }
 
 // A community card with an embedded lorebook, alternate greetings and
@@ -186,15 +186,17 @@ QUrl writeSample(const QString &folder, const QString &name, const QByteArray &b
 RolePlaySamples writeRolePlaySamples(const QString &folder)
 {
     QDir().mkpath(folder);
-    const QByteArray card = QStringLiteral(
-        "{\"spec\": \"chara_card_v2\", \"spec_version\": \"2.0\", \"data\": {"
-        "\"name\": \"顾青\", \"description\": \"{{char}}是天桥下说书的先生。\","
-        "\"personality\": \"爱卖关子\", \"scenario\": \"天桥下的书场\", \"first_mes\": \"列位看官！\","
-        "\"mes_example\": \"\", \"alternate_greetings\": [\"书接上回。\"], \"tags\": [\"民国\"],"
-        "\"creator_notes\": \"说书人\", \"character_book\": {\"entries\": ["
-        "{\"keys\": [\"天桥\"], \"content\": \"天桥是北平的杂耍集市。\", \"insertion_order\": 1},"
-        "{\"keys\": [\"醒木\"], \"content\": \"醒木一拍，满场安静。\", \"insertion_order\": 2},"
-        "{\"keys\": [], \"content\": \"\", \"insertion_order\": 3}]}}}").toUtf8();
+    const QByteArray card
+        = QStringLiteral(
+              "{\"spec\": \"chara_card_v2\", \"spec_version\": \"2.0\", \"data\": {"
+              "\"name\": \"顾青\", \"description\": \"{{char}}是天桥下说书的先生。\","
+              "\"personality\": \"爱卖关子\", \"scenario\": \"天桥下的书场\", \"first_mes\": \"列位看官！\","
+              "\"mes_example\": \"\", \"alternate_greetings\": [\"书接上回。\"], \"tags\": [\"民国\"],"
+              "\"creator_notes\": \"说书人\", \"character_book\": {\"entries\": ["
+              "{\"keys\": [\"天桥\"], \"content\": \"天桥是北平的杂耍集市。\", \"insertion_order\": 1},"
+              "{\"keys\": [\"醒木\"], \"content\": \"醒木一拍，满场安静。\", \"insertion_order\": 2},"
+              "{\"keys\": [], \"content\": \"\", \"insertion_order\": 3}]}}}")
+              .toUtf8();
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += QByteArray(40, '\0');
     WorldbookEntry gate;
@@ -249,11 +251,11 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
     QObject *tavern = shots.open("TavernView");
     shots.shoot(QStringLiteral("37-tavern"));
     TavernStage *stage = tavern ? tavern->findChild<TavernStage *>() : nullptr;
-    const auto entryId = [&](int row) {
-        return platform::uuidText(stage->worldbook()->store()->entries().at(row).id);
-    };
+    const auto entryId
+        = [&](int row) { return platform::uuidText(stage->worldbook()->store()->entries().at(row).id); };
     if (stage && stage->worldbook()->count() == 4) {
-        stage->setDraft(QStringLiteral("客官里边请，今儿的雪下得紧。\n你：来壶热茶。\n沈砚：北平的冬天，茶凉得快。"));
+        stage->setDraft(
+            QStringLiteral("客官里边请，今儿的雪下得紧。\n你：来壶热茶。\n沈砚：北平的冬天，茶凉得快。"));
         stage->setInput(QStringLiteral("前门那边出了什么事？"));
         stage->togglePinned(entryId(3));
         stage->start(false);
@@ -261,8 +263,8 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
     shots.scrollToEnd(QStringLiteral("tavernScroll"));
     shots.shoot(QStringLiteral("38-tavern-preview"));
     shots.shootSmall(QStringLiteral("39-tavern-small"));
-    if (QObject *editor = shots.find(QStringLiteral("entryEditor")); editor && stage
-        && stage->worldbook()->count() == 4) {
+    if (QObject *editor = shots.find(QStringLiteral("entryEditor"));
+        editor && stage && stage->worldbook()->count() == 4) {
         QMetaObject::invokeMethod(editor, "edit",
                                   Q_ARG(QVariant, QVariant::fromValue(stage->worldbook()->entry(entryId(1)))),
                                   Q_ARG(QVariant, false));
@@ -274,7 +276,8 @@ bool shootWritingScreens(QQmlEngine &engine, AppModel &model, test::FakeModelSer
     if (persona) {
         persona->setProperty("promptVisible", true);
         if (auto *cards = persona->findChild<PersonaCards *>())
-            QMetaObject::invokeMethod(persona, "editCard", Q_ARG(QVariant, QVariant::fromValue(cards->selectedCard())));
+            QMetaObject::invokeMethod(persona, "editCard",
+                                      Q_ARG(QVariant, QVariant::fromValue(cards->selectedCard())));
     }
     shots.shoot(QStringLiteral("41-persona-editor"));
     if (QObject *editor = shots.find(QStringLiteral("personaEditor")))

@@ -79,9 +79,9 @@ test::FakeReply halfWrittenAnswer()
 {
     test::FakeReply reply = test::FakeReply::eventStream();
     const QStringList pieces = {
-        QStringLiteral("本周一，"), QStringLiteral("项目组"), QStringLiteral("就新版本"),
-        QStringLiteral("发布事宜"), QStringLiteral("进行了专题讨论。"), QStringLiteral("会议明确："),
-        QStringLiteral("新版本定于本周五"), QStringLiteral("正式上线，"), QStringLiteral("由"),
+        QStringLiteral("本周一，"),         QStringLiteral("项目组"),           QStringLiteral("就新版本"),
+        QStringLiteral("发布事宜"),         QStringLiteral("进行了专题讨论。"), QStringLiteral("会议明确："),
+        QStringLiteral("新版本定于本周五"), QStringLiteral("正式上线，"),       QStringLiteral("由"),
     };
     for (const QString &piece : pieces)
         reply.chunk(test::FakeReply::contentEvent(piece), 40);
@@ -92,8 +92,7 @@ test::FakeReply halfWrittenAnswer()
 // that is the point of the sample, not news.
 QtMessageHandler standardMessageHandler = nullptr;
 
-void dropMissingPictureWarnings(QtMsgType type, const QMessageLogContext &context,
-                                const QString &message)
+void dropMissingPictureWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.contains(QLatin1String("QQuickImage")))
         return;
@@ -126,8 +125,7 @@ int main(int argc, char *argv[])
     platform::installQtChineseTranslation(app);
     ui::configureApplication();
 
-    const QString outDir = QDir(app.arguments().value(1, QStringLiteral("build/screenshots")))
-                               .absolutePath();
+    const QString outDir = QDir(app.arguments().value(1, QStringLiteral("build/screenshots"))).absolutePath();
     if (!QDir().mkpath(outDir)) {
         QTextStream(stderr) << "cannot create " << outDir << Qt::endl;
         return 1;
@@ -156,9 +154,9 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
     world.store.setAPIKey(QStringLiteral("sk-korva-sample-0000"));
 
     test::FakeModelServer server;
-    const Provider channel = world.providers.add(QStringLiteral("本机示例"), server.baseUrl(),
-                                                 QStringLiteral("sample-chat"),
-                                                 ProviderKind::openaiCompatible);
+    const Provider channel
+        = world.providers.add(QStringLiteral("本机示例"), server.baseUrl(), QStringLiteral("sample-chat"),
+                              ProviderKind::openaiCompatible);
     world.providers.select(channel.id);
     AppModel &model = world.model;
     model.bootstrap();
@@ -196,8 +194,7 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
     model.setErrorText(QString());
     ShotWindow::settle(100);
     if (QObject *chat = main.find(QStringLiteral("chatView"))) {
-        auto *draft = qobject_cast<AttachmentDraft *>(
-            chat->property("attachmentDraft").value<QObject *>());
+        auto *draft = qobject_cast<AttachmentDraft *>(chat->property("attachmentDraft").value<QObject *>());
         const QString notePath = scratch.filePath(QStringLiteral("采访提纲.md"));
         QFile note(notePath);
         if (draft && note.open(QIODevice::WriteOnly)) {
@@ -228,9 +225,8 @@ ApplicationWindow { width: 480; height: 860; visible: true; color: Theme.bg; App
     ShotWindow::settle(100);
     // A silent voice that keeps reading until stopped, so the reading and
     // paused states stay on screen.
-    const auto quietController = [&] {
-        return new ReadAloudController(std::make_unique<test::QuietSynthesizer>(), &app);
-    };
+    const auto quietController
+        = [&] { return new ReadAloudController(std::make_unique<test::QuietSynthesizer>(), &app); };
     if (QObject *bar = readAloud.find(QStringLiteral("pausedBar"))) {
         ReadAloudController *controller = quietController();
         bar->setProperty("controller", QVariant::fromValue<QObject *>(controller));

@@ -34,9 +34,13 @@ public:
     bool ended = false;
 };
 
-AnswerStreamer::AnswerStreamer(AnswerTarget &target, RequestKey &key,
-                               QNetworkAccessManager &network, UsageStore *usage, QObject *parent)
-    : QObject(parent), m_target(target), m_key(key), m_network(network), m_usage(usage)
+AnswerStreamer::AnswerStreamer(AnswerTarget &target, RequestKey &key, QNetworkAccessManager &network,
+                               UsageStore *usage, QObject *parent)
+    : QObject(parent)
+    , m_target(target)
+    , m_key(key)
+    , m_network(network)
+    , m_usage(usage)
 {
     m_nextFrame.setSingleShot(true);
     m_nextFrame.setInterval(frameMs);
@@ -100,8 +104,8 @@ void AnswerStreamer::stop()
 
 AnswerTarget::Place AnswerStreamer::placeOf(Answer &answer) const
 {
-    const AnswerTarget::Place place =
-        m_target.find(answer.request.sessionId, answer.messageId, answer.rowHint);
+    const AnswerTarget::Place place
+        = m_target.find(answer.request.sessionId, answer.messageId, answer.rowHint);
     if (place.found())
         answer.rowHint = place.row;
     return place;

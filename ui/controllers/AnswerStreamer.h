@@ -46,8 +46,8 @@ class AnswerStreamer : public QObject
     Q_OBJECT
 
 public:
-    AnswerStreamer(AnswerTarget &target, RequestKey &key, QNetworkAccessManager &network,
-                   UsageStore *usage, QObject *parent = nullptr);
+    AnswerStreamer(AnswerTarget &target, RequestKey &key, QNetworkAccessManager &network, UsageStore *usage,
+                   QObject *parent = nullptr);
     // Unfinished answers are abandoned without reporting back.
     ~AnswerStreamer() override;
 

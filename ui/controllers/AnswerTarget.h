@@ -15,7 +15,7 @@ class AnswerTarget
 public:
     struct Place
     {
-        qsizetype row = -1;   // of the conversation in the list
+        qsizetype row = -1; // of the conversation in the list
         qsizetype index = -1; // of the message in the conversation
         bool found() const { return row >= 0 && index >= 0; }
     };

@@ -36,11 +36,12 @@ Message newMessage(Role role, const QString &text, const QList<Attachment> &atta
 
 AppModelServices AppModelServices::shared()
 {
-    return {&Store::shared(), &ProviderStore::shared(), &UsageStore::shared(),
-            &sharedNetworkAccess()};
+    return {&Store::shared(), &ProviderStore::shared(), &UsageStore::shared(), &sharedNetworkAccess()};
 }
 
-AppModel::AppModel(QObject *parent) : AppModel(AppModelServices::shared(), parent) {}
+AppModel::AppModel(QObject *parent)
+    : AppModel(AppModelServices::shared(), parent)
+{ }
 
 AppModel::AppModel(AppModelServices services, QObject *parent)
     : QObject(parent)
@@ -184,8 +185,8 @@ void AppModel::insertAtTop(const QList<Session> &sessions, int currentIndex)
         return;
     const ListState before = listState();
     const qsizetype count = sessions.size();
-    const QUuid nextShown = currentIndex < count ? sessions.at(currentIndex).id
-                                                 : m_sessions.value(currentIndex - count).id;
+    const QUuid nextShown
+        = currentIndex < count ? sessions.at(currentIndex).id : m_sessions.value(currentIndex - count).id;
     const auto insert = [&] {
         m_sessionModel->inserting(0, int(count - 1), [&] {
             for (qsizetype i = count - 1; i >= 0; --i)
@@ -228,8 +229,8 @@ void AppModel::deleteAt(const QList<int> &positions)
     // The current conversation keeps its place among the others; when it
     // goes itself, the one after it (or the last) takes over.
     const ListState before = listState();
-    const auto above = std::count_if(rows.cbegin(), rows.cend(),
-                                     [&](int row) { return row < m_currentIndex; });
+    const auto above
+        = std::count_if(rows.cbegin(), rows.cend(), [&](int row) { return row < m_currentIndex; });
     const qsizetype remainingCount = std::max<qsizetype>(1, m_sessions.size() - rows.size());
     const int nextIndex = int(std::min<qsizetype>(remainingCount - 1, m_currentIndex - above));
     const bool switches = rows.contains(m_currentIndex);
@@ -265,9 +266,8 @@ bool AppModel::undoDelete()
     m_lastRemoval.reset();
 
     const ListState before = listState();
-    const bool wasShown = std::any_of(removal.rows.cbegin(), removal.rows.cend(), [&](const auto &row) {
-        return row.second.id == removal.current;
-    });
+    const bool wasShown = std::any_of(removal.rows.cbegin(), removal.rows.cend(),
+                                      [&](const auto &row) { return row.second.id == removal.current; });
     const QUuid shown = wasShown ? removal.current : before.currentId;
     const auto putBack = [&] {
         const qsizetype fresh = rowOf(removal.placeholder);
@@ -355,11 +355,9 @@ void AppModel::removeMessage(Place place)
         emit currentChanged();
 }
 
-AppModel::Place AppModel::find(const QUuid &sessionId, const QUuid &messageId,
-                               qsizetype rowHint) const
+AppModel::Place AppModel::find(const QUuid &sessionId, const QUuid &messageId, qsizetype rowHint) const
 {
-    const bool hinted = rowHint >= 0 && rowHint < m_sessions.size()
-                        && m_sessions.at(rowHint).id == sessionId;
+    const bool hinted = rowHint >= 0 && rowHint < m_sessions.size() && m_sessions.at(rowHint).id == sessionId;
     const qsizetype row = hinted ? rowHint : rowOf(sessionId);
     if (row < 0)
         return {};
@@ -401,8 +399,8 @@ void AppModel::setCurrentMode(WritingMode mode)
     ensureSession();
     if (m_sessions.at(m_currentIndex).mode != mode) {
         m_sessions[m_currentIndex].mode = mode;
-        m_sessionModel->rowChanged(m_currentIndex, {SessionListModel::ModeRole,
-                                                    SessionListModel::ModeLabelRole});
+        m_sessionModel->rowChanged(m_currentIndex,
+                                   {SessionListModel::ModeRole, SessionListModel::ModeLabelRole});
         emit currentChanged();
     }
     editSettings([&](AppSettings &settings) { settings.defaultMode = mode; });
@@ -704,8 +702,8 @@ QString AppModel::systemPrompt(WritingMode mode) const
     // Opened afresh for every send, so the cards and notes saved last are used.
     const QString folder = m_store->folder();
     QString prompt = Prompts::system(mode);
-    prompt = PersonaStore(folder).systemPrompt(prompt, QStringLiteral("{{char}}"),
-                                               QStringLiteral("{{user}}"));
+    prompt
+        = PersonaStore(folder).systemPrompt(prompt, QStringLiteral("{{char}}"), QStringLiteral("{{user}}"));
     prompt = MemoryStore(folder).systemPrompt(prompt);
     if (!m_pendingSystem.isEmpty())
         prompt = m_pendingSystem + QStringLiteral("\n\n") + prompt;
@@ -716,8 +714,8 @@ void AppModel::startAnswer(qsizetype row, const QList<Message> &history)
 {
     setErrorText(QString());
     const Session &session = m_sessions.at(row);
-    m_answers.start({row, session.id, requestMessages(history, m_attachments), session.mode,
-                     m_settings, systemPrompt(session.mode)});
+    m_answers.start({row, session.id, requestMessages(history, m_attachments), session.mode, m_settings,
+                     systemPrompt(session.mode)});
 }
 
 // ---- connection test ----

@@ -37,8 +37,8 @@ class UsageStore;
 // tests hand in their own over a temporary folder and an in-memory keychain.
 struct AppModelServices
 {
-    Store *store = nullptr;            // sessions, settings, default key; its folder
-                                       // also holds persona, memory and attachments
+    Store *store = nullptr; // sessions, settings, default key; its folder
+        // also holds persona, memory and attachments
     ProviderStore *providers = nullptr; // channels and their keys
     UsageStore *usage = nullptr;
     QNetworkAccessManager *network = nullptr;
@@ -223,10 +223,7 @@ public:
     // conversation titled from the question.
     Q_INVOKABLE void saveAsSession(const QString &userText, const QString &answerText);
 
-    static QString attachmentsNeedTextNote()
-    {
-        return QStringLiteral("先写一句话，再连同附件一起发送");
-    }
+    static QString attachmentsNeedTextNote() { return QStringLiteral("先写一句话，再连同附件一起发送"); }
 
 signals:
     void sessionCountChanged();
@@ -327,8 +324,8 @@ private:
     struct Removal
     {
         QList<std::pair<int, Session>> rows; // by ascending position
-        QUuid current;                        // the current one before
-        QUuid placeholder;                    // the new one left, if any
+        QUuid current; // the current one before
+        QUuid placeholder; // the new one left, if any
     };
     std::optional<Removal> m_lastRemoval;
     AppSettings m_settings = AppSettings::makeDefault();

@@ -9,13 +9,12 @@ namespace korva {
 
 AttachmentDraft::AttachmentDraft(QObject *parent)
     : AttachmentDraft(Attachments::shared(), parent)
-{
-}
+{ }
 
 AttachmentDraft::AttachmentDraft(Attachments attachments, QObject *parent)
-    : QObject(parent), m_attachments(std::move(attachments))
-{
-}
+    : QObject(parent)
+    , m_attachments(std::move(attachments))
+{ }
 
 void AttachmentDraft::setItems(const QList<Attachment> &items)
 {
@@ -86,8 +85,8 @@ void AttachmentDraft::note(const QString &text)
 void AttachmentDraft::remove(const QUuid &id)
 {
     m_attachments.remove(id);
-    const qsizetype removed =
-        m_items.removeIf([&](const Attachment &attachment) { return attachment.id == id; });
+    const qsizetype removed
+        = m_items.removeIf([&](const Attachment &attachment) { return attachment.id == id; });
     if (removed > 0)
         emit itemsChanged();
     if (m_items.isEmpty())

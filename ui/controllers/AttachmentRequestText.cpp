@@ -32,8 +32,7 @@ QString requestText(const Message &message, const Attachments &store)
     QString text = message.text;
     for (const Attachment &attachment : message.attachments) {
         if (const auto content = inlinableText(attachment, store)) {
-            text += QStringLiteral("\n\n[附件：") + attachment.fileName + QStringLiteral("]\n")
-                    + *content;
+            text += QStringLiteral("\n\n[附件：") + attachment.fileName + QStringLiteral("]\n") + *content;
         }
     }
     return text + Attachments::messageSuffix(message.attachments);

@@ -22,11 +22,11 @@ QString resultText(const ModelListCall &call)
     if (models.isEmpty())
         return QStringLiteral("连通正常（没返回模型列表）");
     return QStringLiteral("连通正常，可用模型 %1 个：").arg(models.size())
-           + models.first(std::min<qsizetype>(3, models.size())).join(QStringLiteral("、"));
+        + models.first(std::min<qsizetype>(3, models.size())).join(QStringLiteral("、"));
 }
 
-void run(const AppSettings &settings, const QString &key, QNetworkAccessManager &network,
-         QObject *context, std::function<void(const QString &text, const QStringList &models)> done)
+void run(const AppSettings &settings, const QString &key, QNetworkAccessManager &network, QObject *context,
+         std::function<void(const QString &text, const QStringList &models)> done)
 {
     if (key.isEmpty()) {
         QTimer::singleShot(0, context, [done] { done(noKeyText(), {}); });

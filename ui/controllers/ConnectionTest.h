@@ -26,8 +26,8 @@ QString resultText(const ModelListCall &call);
 // Calls `done` with the sentence and the models listed (none on failure)
 // on a later turn of `context`'s event loop, not at all once `context` is
 // gone.
-void run(const AppSettings &settings, const QString &key, QNetworkAccessManager &network,
-         QObject *context, std::function<void(const QString &text, const QStringList &models)> done);
+void run(const AppSettings &settings, const QString &key, QNetworkAccessManager &network, QObject *context,
+         std::function<void(const QString &text, const QStringList &models)> done);
 
 } // namespace ConnectionTest
 

@@ -11,7 +11,9 @@
 
 namespace korva {
 
-DocumentsExport::DocumentsExport(QObject *parent) : QObject(parent) {}
+DocumentsExport::DocumentsExport(QObject *parent)
+    : QObject(parent)
+{ }
 
 QString DocumentsExport::exportCurrent(AppModel *model) const
 {
@@ -26,8 +28,8 @@ QString DocumentsExport::exportSession(const Session &session, const QString &fo
     QDir().mkpath(folder);
     // The safe file name rather than the bare title: an untitled conversation
     // would otherwise become a hidden ".md".
-    return resultText(Exporter::write(Exporter::markdown(session),
-                                      MarkdownExporter::fileName(session), folder));
+    return resultText(
+        Exporter::write(Exporter::markdown(session), MarkdownExporter::fileName(session), folder));
 }
 
 QString DocumentsExport::resultText(const ExportResult &result)

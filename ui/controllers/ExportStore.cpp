@@ -10,16 +10,20 @@
 namespace korva {
 
 ExportStore::Ready::Ready(QUuid id, QUrl url, QString title, qint64 messageCount)
-    : id(id), url(std::move(url)), title(std::move(title)), messageCount(messageCount)
-{
-}
+    : id(id)
+    , url(std::move(url))
+    , title(std::move(title))
+    , messageCount(messageCount)
+{ }
 
-ExportStore::ExportStore(QObject *parent) : QObject(parent) {}
+ExportStore::ExportStore(QObject *parent)
+    : QObject(parent)
+{ }
 
 ExportStore::ExportStore(const QString &folder, QObject *parent)
-    : QObject(parent), m_folder(folder)
-{
-}
+    : QObject(parent)
+    , m_folder(folder)
+{ }
 
 void ExportStore::prepare(const Session &session)
 {
@@ -33,8 +37,8 @@ void ExportStore::prepareAll(const QList<Session> &sessions)
     for (const Session &session : sessions)
         messageCount += session.messages.size();
     finish(MarkdownExporter::exportMarkdown(sessions),
-           MarkdownExporter::bundleFileName(QDateTime::currentDateTime()),
-           QStringLiteral("全部会话"), messageCount);
+           MarkdownExporter::bundleFileName(QDateTime::currentDateTime()), QStringLiteral("全部会话"),
+           messageCount);
 }
 
 void ExportStore::finish(const QString &text, const QString &fileName, const QString &title,

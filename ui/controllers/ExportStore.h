@@ -15,7 +15,6 @@
 
 namespace korva {
 
-
 // Writes one conversation, or all of them, to a Markdown file for sharing
 // and holds the written file until the screen puts it away. The files stay
 // where they were written.
@@ -71,8 +70,7 @@ signals:
     void errorTextChanged();
 
 private:
-    void finish(const QString &text, const QString &fileName, const QString &title,
-                qint64 messageCount);
+    void finish(const QString &text, const QString &fileName, const QString &title, qint64 messageCount);
     void setReady(std::optional<Ready> ready);
     void setErrorText(const QString &text);
 

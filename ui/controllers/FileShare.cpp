@@ -22,9 +22,8 @@ QUrl FileShare::folderOf(const QUrl &file)
 
 std::function<bool(const QUrl &)> &FileShare::folderOpener()
 {
-    static std::function<bool(const QUrl &)> opener = [](const QUrl &folder) {
-        return QDesktopServices::openUrl(folder);
-    };
+    static std::function<bool(const QUrl &)> opener
+        = [](const QUrl &folder) { return QDesktopServices::openUrl(folder); };
     return opener;
 }
 

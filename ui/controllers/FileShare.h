@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QUrl>
 
-#include <functional>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace korva {
 
@@ -27,10 +27,7 @@ public:
     // takes it, the folder's path goes to the clipboard instead and the
     // answer says so.
     Q_INVOKABLE static QString openFolder(const QUrl &file);
-    static QString noFolderOpenerText()
-    {
-        return QStringLiteral("没有找到能打开文件夹的程序，路径已复制");
-    }
+    static QString noFolderOpenerText() { return QStringLiteral("没有找到能打开文件夹的程序，路径已复制"); }
     // What opens a folder; the desktop's handler unless a test puts its own.
     static std::function<bool(const QUrl &folder)> &folderOpener();
     // The file's URL as a copied file; its path as plain text.

@@ -7,9 +7,14 @@
 
 namespace korva {
 
-ImportStore::ImportStore(QObject *parent) : ImportStore(Store::shared(), parent) {}
+ImportStore::ImportStore(QObject *parent)
+    : ImportStore(Store::shared(), parent)
+{ }
 
-ImportStore::ImportStore(Store &store, QObject *parent) : QObject(parent), m_store(&store) {}
+ImportStore::ImportStore(Store &store, QObject *parent)
+    : QObject(parent)
+    , m_store(&store)
+{ }
 
 void ImportStore::load(const QUrl &url, const QList<Session> &existing)
 {
@@ -106,8 +111,7 @@ void ImportStore::commitTo(AppModel *model)
 {
     if (!model)
         return;
-    commit(model->sessions(),
-           [model](const QList<Session> &imported) { model->importSessions(imported); });
+    commit(model->sessions(), [model](const QList<Session> &imported) { model->importSessions(imported); });
 }
 
 void ImportStore::setSummary(std::optional<ImportSummary> summary)

@@ -4,7 +4,8 @@
 
 namespace korva {
 
-MemoryFilterModel::MemoryFilterModel(QObject *parent) : QSortFilterProxyModel(parent)
+MemoryFilterModel::MemoryFilterModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
 {
     setDynamicSortFilter(true);
 }

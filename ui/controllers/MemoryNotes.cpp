@@ -14,14 +14,14 @@ const QString activeFilter = QStringLiteral("active");
 
 } // namespace
 
-MemoryNotes::MemoryNotes(QObject *parent) : ScreenStore(parent)
+MemoryNotes::MemoryNotes(QObject *parent)
+    : ScreenStore(parent)
 {
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(&m_visible, signal, this, &MemoryNotes::visibleCountChanged);
     }
     connect(&m_visible, &QAbstractItemModel::modelReset, this, &MemoryNotes::visibleCountChanged);
-    connect(&m_visible, &QAbstractItemModel::layoutChanged, this,
-            &MemoryNotes::visibleCountChanged);
+    connect(&m_visible, &QAbstractItemModel::layoutChanged, this, &MemoryNotes::visibleCountChanged);
 }
 
 MemoryStore *MemoryNotes::store() const
@@ -57,7 +57,8 @@ QVariantList MemoryNotes::filters() const
 {
     return {
         QVariantMap{{QStringLiteral("filter"), allFilter}, {QStringLiteral("label"), QStringLiteral("全部")}},
-        QVariantMap{{QStringLiteral("filter"), activeFilter}, {QStringLiteral("label"), QStringLiteral("已启用")}},
+        QVariantMap{{QStringLiteral("filter"), activeFilter},
+                    {QStringLiteral("label"), QStringLiteral("已启用")}},
     };
 }
 
@@ -65,8 +66,7 @@ QVariantList MemoryNotes::kinds() const
 {
     QVariantList list;
     for (MemoryKind kind : allCases<MemoryKind>()) {
-        list << QVariantMap{{QStringLiteral("kind"), rawValue(kind)},
-                            {QStringLiteral("label"), label(kind)}};
+        list << QVariantMap{{QStringLiteral("kind"), rawValue(kind)}, {QStringLiteral("label"), label(kind)}};
     }
     return list;
 }

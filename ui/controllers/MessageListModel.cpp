@@ -6,11 +6,11 @@
 
 namespace korva {
 
-MessageListModel::MessageListModel(const AppModel *owner, Attachments attachments,
-                                   QObject *parent)
-    : LiveListModel(parent), m_owner(owner), m_attachments(std::move(attachments))
-{
-}
+MessageListModel::MessageListModel(const AppModel *owner, Attachments attachments, QObject *parent)
+    : LiveListModel(parent)
+    , m_owner(owner)
+    , m_attachments(std::move(attachments))
+{ }
 
 int MessageListModel::rowCount(const QModelIndex &parent) const
 {

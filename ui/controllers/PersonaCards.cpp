@@ -18,7 +18,8 @@ const QString userPlaceholder = QStringLiteral("{{user}}");
 
 } // namespace
 
-PersonaCards::PersonaCards(QObject *parent) : ScreenStore(parent)
+PersonaCards::PersonaCards(QObject *parent)
+    : ScreenStore(parent)
 {
     // The selected card's texts may change with the cards.
     connect(this, &ScreenStore::changed, this, &PersonaCards::selectionChanged);
@@ -108,8 +109,7 @@ QString PersonaCards::promptPreview() const
 {
     if (!store() || store()->prompt(charPlaceholder, userPlaceholder).isEmpty())
         return noPromptText();
-    return store()->systemPrompt(Prompts::system(WritingMode::normal), charPlaceholder,
-                                 userPlaceholder);
+    return store()->systemPrompt(Prompts::system(WritingMode::normal), charPlaceholder, userPlaceholder);
 }
 
 PersonaCard PersonaCards::newCard() const

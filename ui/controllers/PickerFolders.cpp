@@ -28,8 +28,7 @@ PickerFolders::PickerFolders(QObject *parent)
     : QObject(parent)
     , m_pictures(standardFolder(QStandardPaths::PicturesLocation))
     , m_documents(standardFolder(QStandardPaths::DocumentsLocation))
-{
-}
+{ }
 
 void PickerFolders::rememberPictures(const QList<QUrl> &picked)
 {

@@ -7,13 +7,12 @@ namespace korva {
 
 ProviderKeychain::ProviderKeychain(QObject *parent)
     : ProviderKeychain(platform::systemKeychain(), parent)
-{
-}
+{ }
 
 ProviderKeychain::ProviderKeychain(std::shared_ptr<platform::Keychain> keychain, QObject *parent)
-    : QObject(parent), m_keychain(std::move(keychain))
-{
-}
+    : QObject(parent)
+    , m_keychain(std::move(keychain))
+{ }
 
 QString ProviderKeychain::account(const QUuid &id)
 {

@@ -27,8 +27,7 @@ class ProviderKeychain : public QObject
 public:
     // Over the desktop session's keychain.
     explicit ProviderKeychain(QObject *parent = nullptr);
-    explicit ProviderKeychain(std::shared_ptr<platform::Keychain> keychain,
-                              QObject *parent = nullptr);
+    explicit ProviderKeychain(std::shared_ptr<platform::Keychain> keychain, QObject *parent = nullptr);
 
     static QString account(const QUuid &id);
 

@@ -11,8 +11,7 @@ namespace korva {
 
 ProviderStore::ProviderStore(QObject *parent)
     : ProviderStore(platform::systemKeychain(), std::nullopt, parent)
-{
-}
+{ }
 
 ProviderStore::ProviderStore(std::shared_ptr<platform::Keychain> keychain,
                              const std::optional<QString> &folder, QObject *parent)
@@ -70,9 +69,8 @@ QList<QUuid> ProviderStore::ids() const
 
 void ProviderStore::save()
 {
-    m_file.save([snapshot = ProviderSnapshot{m_currentID, providers()}] {
-        return providerSnapshotToJson(snapshot);
-    });
+    m_file.save(
+        [snapshot = ProviderSnapshot{m_currentID, providers()}] { return providerSnapshotToJson(snapshot); });
 }
 
 void ProviderStore::setCurrentID(const std::optional<QUuid> &id)
@@ -125,9 +123,8 @@ Provider ProviderStore::add(const QString &name, const QString &baseURL, const Q
     const QString trimmedName = name.trimmed();
     const QString trimmedModel = model.trimmed();
     const Provider channel(QUuid::createUuid(),
-                           trimmedName.isEmpty() ? QStringLiteral("新通道") : trimmedName,
-                           baseURL.trimmed(), kind,
-                           trimmedModel.isEmpty() ? QStringLiteral("deepseek-chat") : trimmedModel,
+                           trimmedName.isEmpty() ? QStringLiteral("新通道") : trimmedName, baseURL.trimmed(),
+                           kind, trimmedModel.isEmpty() ? QStringLiteral("deepseek-chat") : trimmedModel,
                            true);
     m_rows->insert(count(), {channel});
     emit countChanged();
@@ -154,8 +151,7 @@ void ProviderStore::remove(const QUuid &id)
         emit countChanged();
     m_keychain.removeKey(id);
     if (m_currentID == id) {
-        setCurrentID(providers().isEmpty() ? std::nullopt
-                                           : std::optional<QUuid>(providers().first().id));
+        setCurrentID(providers().isEmpty() ? std::nullopt : std::optional<QUuid>(providers().first().id));
     }
     save();
     emit changed();

@@ -3,10 +3,10 @@
 #include "ProviderKeychain.h"
 #include "ProvidersJson.h"
 
-#include "platform/Keychain.h"
 #include "lists/ListStore.h"
-#include "lists/StoreJsonFile.h"
 #include "lists/RecordListModel.h"
+#include "lists/StoreJsonFile.h"
+#include "platform/Keychain.h"
 #include "records/AppSettings.h"
 #include "records/Provider.h"
 
@@ -79,8 +79,7 @@ public:
     void select(const QUuid &id);
     // Trimmed; a blank name becomes "新通道", a blank model "deepseek-chat".
     // The current channel stays.
-    Provider add(const QString &name, const QString &baseURL, const QString &model,
-                 ProviderKind kind);
+    Provider add(const QString &name, const QString &baseURL, const QString &model, ProviderKind kind);
     // Replaces the channel with the same id as it is given.
     void update(const Provider &provider);
     // Deletes the channel and its key; the last channel is never removed. A

@@ -10,8 +10,7 @@ namespace korva {
 
 ReadAloudController::ReadAloudController(QObject *parent)
     : ReadAloudController(std::make_unique<speech::EspeakSpeechSynthesizer>(), parent)
-{
-}
+{ }
 
 ReadAloudController::ReadAloudController(std::unique_ptr<speech::SpeechSynthesizer> synthesizer,
                                          QObject *parent)
@@ -21,11 +20,10 @@ ReadAloudController::ReadAloudController(std::unique_ptr<speech::SpeechSynthesiz
     // The synthesiser may report from any thread; queued onto ours, and
     // dropped by Qt if this controller is gone by then.
     using speech::SpeechSynthesizer;
-    for (auto event : {&SpeechSynthesizer::didStart, &SpeechSynthesizer::didPause,
-                       &SpeechSynthesizer::didContinue, &SpeechSynthesizer::didFinish,
-                       &SpeechSynthesizer::didCancel}) {
-        connect(m_synthesizer.get(), event, this, &ReadAloudController::synchronize,
-                Qt::QueuedConnection);
+    for (auto event :
+         {&SpeechSynthesizer::didStart, &SpeechSynthesizer::didPause, &SpeechSynthesizer::didContinue,
+          &SpeechSynthesizer::didFinish, &SpeechSynthesizer::didCancel}) {
+        connect(m_synthesizer.get(), event, this, &ReadAloudController::synchronize, Qt::QueuedConnection);
     }
 }
 
@@ -75,8 +73,7 @@ void ReadAloudController::speak(const QString &text)
 
 void ReadAloudController::pause()
 {
-    if (m_synthesizer->isSpeaking() && !m_synthesizer->isPaused()
-        && m_synthesizer->pauseImmediately())
+    if (m_synthesizer->isSpeaking() && !m_synthesizer->isPaused() && m_synthesizer->pauseImmediately())
         setState(true, true);
 }
 

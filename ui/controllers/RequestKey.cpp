@@ -8,7 +8,9 @@
 namespace korva {
 
 RequestKey::RequestKey(Store &store, ProviderKeychain *channelKeys, QObject *parent)
-    : QObject(parent), m_store(store), m_channelKeys(channelKeys)
+    : QObject(parent)
+    , m_store(store)
+    , m_channelKeys(channelKeys)
 {
     connect(&m_store, &Store::apiKeyChanged, this, &RequestKey::keysChanged);
     if (m_channelKeys)
@@ -50,7 +52,7 @@ QString RequestKey::description() const
         return QStringLiteral("正在读取钥匙环…");
     if (const auto own = channelKey()) {
         return platform::maskedKey(own) + QStringLiteral("（通道「") + m_channel.name
-               + QStringLiteral("」的 Key）");
+            + QStringLiteral("」的 Key）");
     }
     const std::optional<QString> fallback = m_store.apiKey();
     if (!fallback || fallback->isEmpty())

@@ -22,7 +22,9 @@ namespace korva {
 
 using namespace roleplay;
 
-RolePlayExchange::RolePlayExchange(QObject *parent) : QObject(parent) {}
+RolePlayExchange::RolePlayExchange(QObject *parent)
+    : QObject(parent)
+{ }
 
 void RolePlayExchange::setCards(PersonaCards *cards)
 {
@@ -61,14 +63,15 @@ void RolePlayExchange::startReading(const QUrl &url, Read read, Take take)
     setPending(std::nullopt);
     show({}, {});
     setBusy(true);
-    runOffThread(this, [read, path = url.toLocalFile()] { return read(path); },
-                 [take](RolePlayExchange *self, auto result) {
-                     self->setBusy(false);
-                     if (const auto *failure = std::get_if<RolePlayImportFailure>(&result))
-                         self->show({}, failure->description());
-                     else
-                         take(self, std::get<0>(std::move(result)));
-                 });
+    runOffThread(
+        this, [read, path = url.toLocalFile()] { return read(path); },
+        [take](RolePlayExchange *self, auto result) {
+            self->setBusy(false);
+            if (const auto *failure = std::get_if<RolePlayImportFailure>(&result))
+                self->show({}, failure->description());
+            else
+                take(self, std::get<0>(std::move(result)));
+        });
 }
 
 void RolePlayExchange::importCard(const QUrl &url)
@@ -120,8 +123,7 @@ void RolePlayExchange::appendEntries(QList<WorldbookEntry> entries)
     const qint64 next = store->nextOrder();
     for (WorldbookEntry &entry : entries) {
         qint64 order = 0;
-        entry.order = qAddOverflow(next, entry.order, &order) ? std::numeric_limits<qint64>::max()
-                                                              : order;
+        entry.order = qAddOverflow(next, entry.order, &order) ? std::numeric_limits<qint64>::max() : order;
     }
     store->addAll(entries);
 }
@@ -158,22 +160,22 @@ void RolePlayExchange::writeExport(const QByteArray &content, const QString &fil
         return;
     show({}, {});
     setBusy(true);
-    const QString folder = m_exportFolder.isEmpty() ? DocumentsExport::documentsFolder()
-                                                    : m_exportFolder;
-    runOffThread(this,
-                 [folder, fileName, content] {
-                     // A fresh home may have no Documents folder yet.
-                     QDir().mkpath(folder);
-                     return writeTextFile(folder, fileName, QString::fromUtf8(content));
-                 },
-                 [](RolePlayExchange *self, ExportResult result) {
-                     self->setBusy(false);
-                     const QString text = DocumentsExport::resultText(result);
-                     if (std::holds_alternative<QUrl>(result))
-                         self->show(text, {});
-                     else
-                         self->show({}, text);
-                 });
+    const QString folder = m_exportFolder.isEmpty() ? DocumentsExport::documentsFolder() : m_exportFolder;
+    runOffThread(
+        this,
+        [folder, fileName, content] {
+            // A fresh home may have no Documents folder yet.
+            QDir().mkpath(folder);
+            return writeTextFile(folder, fileName, QString::fromUtf8(content));
+        },
+        [](RolePlayExchange *self, ExportResult result) {
+            self->setBusy(false);
+            const QString text = DocumentsExport::resultText(result);
+            if (std::holds_alternative<QUrl>(result))
+                self->show(text, {});
+            else
+                self->show({}, text);
+        });
 }
 
 void RolePlayExchange::setBusy(bool busy)

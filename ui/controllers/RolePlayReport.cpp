@@ -37,9 +37,8 @@ QString lorebook(const roleplay::LorebookImport &imported)
         notes << QString::number(imported.skippedUnreadable) + u" 条读不出，已跳过"_s;
     if (imported.settingsLeftOut > 0)
         notes << QString::number(imported.settingsLeftOut)
-                     + u" 条的次要触发词、概率、位置、正则或递归设置没有对应的位置，未导入"_s;
-    return u"已导入 "_s + QString::number(imported.entries.size()) + u" 条世界书"_s
-           + inParentheses(notes);
+                + u" 条的次要触发词、概率、位置、正则或递归设置没有对应的位置，未导入"_s;
+    return u"已导入 "_s + QString::number(imported.entries.size()) + u" 条世界书"_s + inParentheses(notes);
 }
 
 QString lorebookQuestion(qsizetype entryCount)

@@ -4,7 +4,9 @@
 
 namespace korva {
 
-ScreenStore::ScreenStore(QObject *parent) : QObject(parent) {}
+ScreenStore::ScreenStore(QObject *parent)
+    : QObject(parent)
+{ }
 
 ScreenStore::~ScreenStore() = default;
 

@@ -57,7 +57,7 @@ protected:
     // The store over a folder; nothing means the app folder.
     virtual std::unique_ptr<ListStore> makeStore(const std::optional<QString> &folder) const = 0;
     // After a store was opened, before modelChanged.
-    virtual void opened() {}
+    virtual void opened() { }
 
     ListStore *listStore() const { return m_store.get(); }
     // The id named by the text, when there is a store to ask.

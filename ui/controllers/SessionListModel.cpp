@@ -7,9 +7,9 @@
 namespace korva {
 
 SessionListModel::SessionListModel(const AppModel *owner, QObject *parent)
-    : LiveListModel(parent), m_owner(owner)
-{
-}
+    : LiveListModel(parent)
+    , m_owner(owner)
+{ }
 
 int SessionListModel::rowCount(const QModelIndex &parent) const
 {

@@ -7,7 +7,8 @@
 
 namespace korva {
 
-SessionSearchModel::SessionSearchModel(QObject *parent) : QAbstractListModel(parent)
+SessionSearchModel::SessionSearchModel(QObject *parent)
+    : QAbstractListModel(parent)
 {
     connect(this, &QAbstractItemModel::rowsInserted, this, &SessionSearchModel::currentRowChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &SessionSearchModel::currentRowChanged);
@@ -28,15 +29,16 @@ void SessionSearchModel::setAppModel(AppModel *app)
     m_connections.clear();
     m_app = app;
     if (QAbstractItemModel *list = source()) {
-        m_connections << connect(app, &AppModel::currentIndexChanged, this, &SessionSearchModel::currentRowChanged)
-                      << connect(list, &QAbstractItemModel::rowsInserted, this,
-                                 [this](const QModelIndex &, int first, int last) { sourceRowsInserted(first, last); })
-                      << connect(list, &QAbstractItemModel::rowsRemoved, this,
-                                 [this](const QModelIndex &, int first, int last) { sourceRowsRemoved(first, last); })
-                      << connect(list, &QAbstractItemModel::dataChanged, this, &SessionSearchModel::sourceDataChanged)
-                      << connect(list, &QAbstractItemModel::modelReset, this, &SessionSearchModel::sourceReset)
-                      << connect(list, &QAbstractItemModel::layoutChanged, this, &SessionSearchModel::sourceReset)
-                      << connect(list, &QAbstractItemModel::rowsMoved, this, &SessionSearchModel::sourceReset);
+        m_connections
+            << connect(app, &AppModel::currentIndexChanged, this, &SessionSearchModel::currentRowChanged)
+            << connect(list, &QAbstractItemModel::rowsInserted, this,
+                       [this](const QModelIndex &, int first, int last) { sourceRowsInserted(first, last); })
+            << connect(list, &QAbstractItemModel::rowsRemoved, this,
+                       [this](const QModelIndex &, int first, int last) { sourceRowsRemoved(first, last); })
+            << connect(list, &QAbstractItemModel::dataChanged, this, &SessionSearchModel::sourceDataChanged)
+            << connect(list, &QAbstractItemModel::modelReset, this, &SessionSearchModel::sourceReset)
+            << connect(list, &QAbstractItemModel::layoutChanged, this, &SessionSearchModel::sourceReset)
+            << connect(list, &QAbstractItemModel::rowsMoved, this, &SessionSearchModel::sourceReset);
     }
     sourceReset();
     emit appModelChanged();
@@ -107,7 +109,8 @@ QHash<int, QByteArray> SessionSearchModel::roleNames() const
 bool SessionSearchModel::accepts(int sourceRow) const
 {
     return m_search.isEmpty()
-        || (m_app && sourceRow < m_app->sessions().size() && m_search.matches(m_app->sessions().at(sourceRow)));
+        || (m_app && sourceRow < m_app->sessions().size()
+            && m_search.matches(m_app->sessions().at(sourceRow)));
 }
 
 QList<int> SessionSearchModel::acceptedRows(int first, int last) const
@@ -190,8 +193,8 @@ void SessionSearchModel::sourceDataChanged(const QModelIndex &topLeft, const QMo
     const int first = topLeft.row();
     const int last = bottomRight.row();
     // Which conversation is current says nothing about its text.
-    const bool searched = !m_search.isEmpty()
-        && (roles.isEmpty() || roles != QList<int>{SessionListModel::IsCurrentRole});
+    const bool searched
+        = !m_search.isEmpty() && (roles.isEmpty() || roles != QList<int>{SessionListModel::IsCurrentRole});
     if (searched) {
         QList<int> rows;
         for (const int row : std::as_const(m_rows)) {
@@ -211,7 +214,8 @@ void SessionSearchModel::sourceDataChanged(const QModelIndex &topLeft, const QMo
         QList<int> shownRoles = roles;
         if (searched && !shownRoles.isEmpty())
             shownRoles.append(MatchLineRole);
-        emit dataChanged(index(int(from - m_rows.cbegin())), index(int(to - m_rows.cbegin()) - 1), shownRoles);
+        emit dataChanged(index(int(from - m_rows.cbegin())), index(int(to - m_rows.cbegin()) - 1),
+                         shownRoles);
     }
 }
 

@@ -40,7 +40,9 @@ QString joinedBlocks(const QStringList &blocks)
 
 } // namespace
 
-TavernStage::TavernStage(QObject *parent) : QObject(parent) {}
+TavernStage::TavernStage(QObject *parent)
+    : QObject(parent)
+{ }
 
 void TavernStage::setModel(AppModel *model)
 {
@@ -160,14 +162,13 @@ QString TavernStage::scanText() const
 
 int TavernStage::hitCount() const
 {
-    return m_worldbook && m_worldbook->store() ? int(m_worldbook->store()->match(scanText()).size())
-                                               : 0;
+    return m_worldbook && m_worldbook->store() ? int(m_worldbook->store()->match(scanText()).size()) : 0;
 }
 
 QString TavernStage::personaBlock() const
 {
-    const std::optional<PersonaCard> selected =
-        m_cards && m_cards->store() ? m_cards->store()->selectedCard() : std::nullopt;
+    const std::optional<PersonaCard> selected
+        = m_cards && m_cards->store() ? m_cards->store()->selectedCard() : std::nullopt;
     if (!selected)
         return QString();
     PersonaCard card = *selected;
@@ -191,8 +192,8 @@ QString TavernStage::systemBlock() const
             forced << *uuid;
     }
     const QString worldbook = m_worldbook && m_worldbook->store()
-                                  ? m_worldbook->store()->prompt(scanText(), m_scanDepth, forced)
-                                  : QString();
+        ? m_worldbook->store()->prompt(scanText(), m_scanDepth, forced)
+        : QString();
     return joinedBlocks({personaBlock(), worldbook});
 }
 
@@ -240,8 +241,8 @@ void TavernStage::deleteCard(const QString &id)
 
 void TavernStage::writeBack()
 {
-    const std::optional<PersonaCard> selected =
-        m_cards && m_cards->store() ? m_cards->store()->selectedCard() : std::nullopt;
+    const std::optional<PersonaCard> selected
+        = m_cards && m_cards->store() ? m_cards->store()->selectedCard() : std::nullopt;
     if (!selected)
         return;
     PersonaCard card = *selected;

@@ -107,7 +107,8 @@ public:
 
     static QString continueInstruction()
     {
-        return QStringLiteral("接着上面往下写一段：不要替我说话，只写这个人的台词与动作，保持他的口气，不加解释。");
+        return QStringLiteral(
+            "接着上面往下写一段：不要替我说话，只写这个人的台词与动作，保持他的口气，不加解释。");
     }
 
 signals:

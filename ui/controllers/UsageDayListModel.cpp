@@ -11,15 +11,14 @@ void UsageDayListModel::setDays(const QList<UsageDay> &days, qint64 peakTokens, 
     QList<Row> rows;
     rows.reserve(days.size());
     for (const UsageDay &day : days) {
-        const double fraction =
-            peakTokens < 1 ? 0.0 : std::min(1.0, double(day.totalTokens()) / double(peakTokens));
+        const double fraction
+            = peakTokens < 1 ? 0.0 : std::min(1.0, double(day.totalTokens()) / double(peakTokens));
         rows.append(Row{day, dayLabel(day.date.date(), today), fraction});
     }
 
-    const bool sameDays = std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), m_rows.cend(),
-                                     [](const Row &a, const Row &b) {
-                                         return a.day.key == b.day.key && a.label == b.label;
-                                     });
+    const bool sameDays
+        = std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), m_rows.cend(),
+                     [](const Row &a, const Row &b) { return a.day.key == b.day.key && a.label == b.label; });
     if (!sameDays) {
         resetting([&] { m_rows = std::move(rows); });
         return;

@@ -9,7 +9,8 @@
 
 namespace korva {
 
-UsageOverview::UsageOverview(QObject *parent) : QObject(parent)
+UsageOverview::UsageOverview(QObject *parent)
+    : QObject(parent)
 {
     refresh();
 }

@@ -7,7 +7,9 @@
 
 namespace korva {
 
-WorldbookEntries::WorldbookEntries(QObject *parent) : ScreenStore(parent) {}
+WorldbookEntries::WorldbookEntries(QObject *parent)
+    : ScreenStore(parent)
+{ }
 
 WorldbookStore *WorldbookEntries::store() const
 {

@@ -11,7 +11,9 @@
 
 namespace korva {
 
-WriteRunner::WriteRunner(QObject *parent) : QObject(parent) {}
+WriteRunner::WriteRunner(QObject *parent)
+    : QObject(parent)
+{ }
 
 void WriteRunner::setModel(AppModel *model)
 {
@@ -70,9 +72,7 @@ void WriteRunner::run(const QString &actionName, const QString &draft)
     // Running from the press on, also while the keys are still being read.
     setRunning(true);
     setResult(QString());
-    keys.whenKnown(this, [this, action, draft](const QString &key) {
-        ask(*action, draft, key);
-    });
+    keys.whenKnown(this, [this, action, draft](const QString &key) { ask(*action, draft, key); });
 }
 
 void WriteRunner::ask(Prompts::Action action, const QString &draft, const QString &key)

@@ -31,8 +31,7 @@ class Cursor
 public:
     explicit Cursor(std::string_view text)
         : m_text(text)
-    {
-    }
+    { }
 
     bool atEnd()
     {
@@ -96,9 +95,8 @@ private:
     {
         const char *data = m_text.data();
         for (;;) {
-            const void *found = from < m_text.size()
-                                    ? std::memchr(data + from, '"', m_text.size() - from)
-                                    : nullptr;
+            const void *found
+                = from < m_text.size() ? std::memchr(data + from, '"', m_text.size() - from) : nullptr;
             if (!found)
                 fail("unterminated string");
             const std::size_t quote = std::size_t(static_cast<const char *>(found) - data);

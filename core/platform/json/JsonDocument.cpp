@@ -19,8 +19,7 @@ struct Document::Impl
 
 Document::Document(std::unique_ptr<Impl> impl)
     : d(std::move(impl))
-{
-}
+{ }
 
 Document::Document(Document &&) noexcept = default;
 Document &Document::operator=(Document &&) noexcept = default;
@@ -50,9 +49,9 @@ Document Document::parse(const QByteArray &utf8)
     const bool hasPadding = utf8.capacity() - utf8.size() >= paddingBytes;
     // Empty arrays have no storage of their own to read from.
     const char *data = utf8.isNull() ? "" : utf8.constData();
-    const auto result = impl->parser.parse_into_document(
-        impl->document, reinterpret_cast<const uint8_t *>(data), size_t(utf8.size()),
-        !hasPadding || utf8.isNull());
+    const auto result
+        = impl->parser.parse_into_document(impl->document, reinterpret_cast<const uint8_t *>(data),
+                                           size_t(utf8.size()), !hasPadding || utf8.isNull());
     if (result.error())
         throw notJsonError(QString::fromLatin1(simdjson::error_message(result.error())));
     impl->root = result.value_unsafe();

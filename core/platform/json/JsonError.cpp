@@ -4,8 +4,7 @@ namespace korva::json {
 
 Error::Error(const QString &message)
     : std::runtime_error(message.toStdString())
-{
-}
+{ }
 
 QString Error::message() const
 {

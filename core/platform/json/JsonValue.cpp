@@ -17,12 +17,18 @@ namespace {
 QString typeName(Type type)
 {
     switch (type) {
-    case Type::null: return QStringLiteral("null");
-    case Type::boolean: return QStringLiteral("布尔值");
-    case Type::number: return QStringLiteral("数字");
-    case Type::string: return QStringLiteral("字符串");
-    case Type::array: return QStringLiteral("数组");
-    case Type::object: return QStringLiteral("对象");
+    case Type::null:
+        return QStringLiteral("null");
+    case Type::boolean:
+        return QStringLiteral("布尔值");
+    case Type::number:
+        return QStringLiteral("数字");
+    case Type::string:
+        return QStringLiteral("字符串");
+    case Type::array:
+        return QStringLiteral("数组");
+    case Type::object:
+        return QStringLiteral("对象");
     }
     return {};
 }
@@ -42,14 +48,20 @@ QString keyText(std::string_view key)
 Type Value::type() const
 {
     switch (fromHandle<dom::element>(m_handle).type()) {
-    case dom::element_type::ARRAY: return Type::array;
-    case dom::element_type::OBJECT: return Type::object;
+    case dom::element_type::ARRAY:
+        return Type::array;
+    case dom::element_type::OBJECT:
+        return Type::object;
     case dom::element_type::INT64:
     case dom::element_type::UINT64:
-    case dom::element_type::DOUBLE: return Type::number;
-    case dom::element_type::STRING: return Type::string;
-    case dom::element_type::BOOL: return Type::boolean;
-    case dom::element_type::NULL_VALUE: return Type::null;
+    case dom::element_type::DOUBLE:
+        return Type::number;
+    case dom::element_type::STRING:
+        return Type::string;
+    case dom::element_type::BOOL:
+        return Type::boolean;
+    case dom::element_type::NULL_VALUE:
+        return Type::null;
     }
     return Type::null;
 }

@@ -13,7 +13,14 @@ namespace korva::json {
 class Object;
 class Array;
 
-enum class Type { null, boolean, number, string, array, object };
+enum class Type {
+    null,
+    boolean,
+    number,
+    string,
+    array,
+    object
+};
 
 namespace detail {
 // Opaque reference into a parsed document (the parser's own element type,
@@ -56,7 +63,9 @@ public:
     Object toObject() const;
     Array toArray() const;
 
-    explicit Value(detail::Handle handle) : m_handle(handle) {}
+    explicit Value(detail::Handle handle)
+        : m_handle(handle)
+    { }
 
 private:
     detail::Handle m_handle;
@@ -77,7 +86,9 @@ public:
         Member operator*() const;
         Iterator &operator++();
         bool operator==(const Iterator &other) const { return m_handle.index == other.m_handle.index; }
-        explicit Iterator(detail::Handle handle) : m_handle(handle) {}
+        explicit Iterator(detail::Handle handle)
+            : m_handle(handle)
+        { }
 
     private:
         detail::Handle m_handle;
@@ -91,7 +102,9 @@ public:
     Iterator begin() const;
     Iterator end() const;
 
-    explicit Object(detail::Handle handle) : m_handle(handle) {}
+    explicit Object(detail::Handle handle)
+        : m_handle(handle)
+    { }
 
 private:
     detail::Handle m_handle;
@@ -106,7 +119,9 @@ public:
         Value operator*() const;
         Iterator &operator++();
         bool operator==(const Iterator &other) const { return m_handle.index == other.m_handle.index; }
-        explicit Iterator(detail::Handle handle) : m_handle(handle) {}
+        explicit Iterator(detail::Handle handle)
+            : m_handle(handle)
+        { }
 
     private:
         detail::Handle m_handle;
@@ -116,7 +131,9 @@ public:
     Iterator begin() const;
     Iterator end() const;
 
-    explicit Array(detail::Handle handle) : m_handle(handle) {}
+    explicit Array(detail::Handle handle)
+        : m_handle(handle)
+    { }
 
 private:
     detail::Handle m_handle;

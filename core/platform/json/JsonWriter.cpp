@@ -32,13 +32,27 @@ char *putEscape(char *out, unsigned char c)
 {
     *out++ = '\\';
     switch (c) {
-    case '"': *out++ = '"'; break;
-    case '\\': *out++ = '\\'; break;
-    case '\b': *out++ = 'b'; break;
-    case '\f': *out++ = 'f'; break;
-    case '\n': *out++ = 'n'; break;
-    case '\r': *out++ = 'r'; break;
-    case '\t': *out++ = 't'; break;
+    case '"':
+        *out++ = '"';
+        break;
+    case '\\':
+        *out++ = '\\';
+        break;
+    case '\b':
+        *out++ = 'b';
+        break;
+    case '\f':
+        *out++ = 'f';
+        break;
+    case '\n':
+        *out++ = 'n';
+        break;
+    case '\r':
+        *out++ = 'r';
+        break;
+    case '\t':
+        *out++ = 't';
+        break;
     default:
         *out++ = 'u';
         *out++ = '0';
@@ -171,11 +185,11 @@ void Writer::string(QStringView text)
             // Copy the leading units of the next eight that are plain ASCII.
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
             const __m128i zero = _mm_setzero_si128();
-            const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)), // also >= 0x8000
-                             _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))),
-                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
-                             _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))));
+            const __m128i special
+                = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)), // also >= 0x8000
+                                            _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))),
+                               _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
+                                            _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F))));
             _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, zero));
             const int mask = _mm_movemask_epi8(special);
             const int plain = mask == 0 ? 8 : std::countr_zero(unsigned(mask)) / 2;

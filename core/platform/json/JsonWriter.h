@@ -12,7 +12,7 @@ namespace korva::json {
 
 enum class Style {
     compact, // no white space at all
-    pretty   // one member or element per line, two-space indent
+    pretty // one member or element per line, two-space indent
 };
 
 // Streams JSON text into a QByteArray. The caller writes keys in the order

@@ -19,8 +19,7 @@ struct ReusableParser::Impl
 
 ReusableParser::ReusableParser()
     : d(std::make_unique<Impl>())
-{
-}
+{ }
 
 ReusableParser::~ReusableParser() = default;
 

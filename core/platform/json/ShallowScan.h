@@ -23,7 +23,9 @@ public:
     // The array's text exactly as it stands in the scanned bytes.
     std::string_view toArrayText() const;
 
-    explicit ShallowValue(void *value) : m_value(value) {}
+    explicit ShallowValue(void *value)
+        : m_value(value)
+    { }
 
 private:
     void *m_value; // the parser's own value type, private to the .cpp

@@ -33,8 +33,8 @@ qsizetype utf16Length(const unsigned char *bytes, size_t size)
         for (int round = 0; round < 255 && i + 16 <= size; ++round, i += 16) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
             continuations = _mm_sub_epi8(continuations, _mm_cmplt_epi8(chunk, continuationLimit));
-            leads = _mm_sub_epi8(leads, _mm_and_si128(_mm_cmpgt_epi8(chunk, leadFloor),
-                                                      _mm_cmplt_epi8(chunk, zero)));
+            leads = _mm_sub_epi8(
+                leads, _mm_and_si128(_mm_cmpgt_epi8(chunk, leadFloor), _mm_cmplt_epi8(chunk, zero)));
         }
         const auto lanesTotal = [&](__m128i counts) {
             const __m128i sums = _mm_sad_epu8(counts, zero);
@@ -100,7 +100,7 @@ QString utf16FromValidatedUtf8(std::string_view utf8)
             in += 3;
         } else if (lead >= 0xF0 && end - in >= 4 && outEnd - out >= 2) {
             const char32_t codePoint = char32_t(lead & 0x07) << 18 | char32_t(in[1] & 0x3F) << 12
-                                       | char32_t(in[2] & 0x3F) << 6 | char32_t(in[3] & 0x3F);
+                | char32_t(in[2] & 0x3F) << 6 | char32_t(in[3] & 0x3F);
             *out++ = QChar::highSurrogate(codePoint);
             *out++ = QChar::lowSurrogate(codePoint);
             in += 4;

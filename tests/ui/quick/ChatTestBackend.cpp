@@ -36,10 +36,11 @@ QList<Attachment> sampleAttachments(const QStringList &kinds, const Attachments 
     QList<Attachment> attachments;
     for (const QString &kind : kinds) {
         if (kind == QLatin1String("file")) {
-            attachments << store.saveText(QStringLiteral("笔记内容"), QStringLiteral("笔记.txt")).attachment();
+            attachments
+                << store.saveText(QStringLiteral("笔记内容"), QStringLiteral("笔记.txt")).attachment();
         } else {
-            const Attachment picture =
-                store.saveImage(pictureBytes(), QStringLiteral("照片.png")).attachment();
+            const Attachment picture
+                = store.saveImage(pictureBytes(), QStringLiteral("照片.png")).attachment();
             if (kind == QLatin1String("missingImage"))
                 QFile::remove(store.path(picture));
             attachments << picture;
@@ -50,7 +51,9 @@ QList<Attachment> sampleAttachments(const QStringList &kinds, const Attachments 
 
 } // namespace
 
-ChatTestBackend::ChatTestBackend(QObject *parent) : QObject(parent) {}
+ChatTestBackend::ChatTestBackend(QObject *parent)
+    : QObject(parent)
+{ }
 
 ChatTestBackend::~ChatTestBackend() = default;
 
@@ -64,14 +67,12 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
     Session current = Session::makeNew(fromRawValue<WritingMode>(mode).value_or(WritingMode::normal));
     for (const QVariant &entry : messages) {
         const QVariantMap map = entry.toMap();
-        const Role role = fromRawValue<Role>(map.value(QStringLiteral("role")).toString())
-                              .value_or(Role::user);
-        current.messages << Message(QUuid::createUuid(), role,
-                                    map.value(QStringLiteral("text")).toString(),
-                                    QDateTime::currentDateTimeUtc(), std::nullopt,
-                                    sampleAttachments(map.value(QStringLiteral("attachments"))
-                                                          .toStringList(),
-                                                      attachments));
+        const Role role
+            = fromRawValue<Role>(map.value(QStringLiteral("role")).toString()).value_or(Role::user);
+        current.messages << Message(
+            QUuid::createUuid(), role, map.value(QStringLiteral("text")).toString(),
+            QDateTime::currentDateTimeUtc(), std::nullopt,
+            sampleAttachments(map.value(QStringLiteral("attachments")).toStringList(), attachments));
     }
     Session other = Session::makeNew(WritingMode::deep);
     other.title = QStringLiteral("另一个会话");
@@ -79,9 +80,9 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
     if (withKey)
         world->store.setAPIKey(QStringLiteral("sk-test-0000"));
 
-    const Provider channel = world->providers.add(QStringLiteral("测试通道"), m_server.baseUrl(),
-                                                   QStringLiteral("test-chat"),
-                                                   ProviderKind::openaiCompatible);
+    const Provider channel
+        = world->providers.add(QStringLiteral("测试通道"), m_server.baseUrl(), QStringLiteral("test-chat"),
+                               ProviderKind::openaiCompatible);
     world->providers.select(channel.id);
     world->model.bootstrap();
     world->settleKeys();
@@ -154,9 +155,7 @@ int ChatTestBackend::attachmentCopyCount() const
 {
     if (m_worlds.empty())
         return 0;
-    return int(QDir(Attachments(m_worlds.back()->folder).directory())
-                   .entryList(QDir::Files)
-                   .size());
+    return int(QDir(Attachments(m_worlds.back()->folder).directory()).entryList(QDir::Files).size());
 }
 
 int ChatTestBackend::draftCopyCount() const

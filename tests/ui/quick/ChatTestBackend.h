@@ -37,8 +37,7 @@ public:
     // "file" or "missingImage") in the given mode. With `withKey` false no
     // key is stored.
     Q_INVOKABLE QObject *newModel(const QVariantList &messages = {},
-                                  const QString &mode = QStringLiteral("normal"),
-                                  bool withKey = true);
+                                  const QString &mode = QStringLiteral("normal"), bool withKey = true);
 
     // The next answer: these pieces, then [DONE]; or, with `stall`, the
     // pieces and then nothing more until the client gives up.

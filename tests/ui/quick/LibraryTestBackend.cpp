@@ -21,7 +21,9 @@ Store storeOver(const QString &folder)
 
 } // namespace
 
-LibraryTestBackend::LibraryTestBackend(QObject *parent) : ChatTestBackend(parent) {}
+LibraryTestBackend::LibraryTestBackend(QObject *parent)
+    : ChatTestBackend(parent)
+{ }
 
 void LibraryTestBackend::addSessions(QObject *model, const QVariantList &samples)
 {
@@ -31,22 +33,21 @@ void LibraryTestBackend::addSessions(QObject *model, const QVariantList &samples
     QList<Session> sessions;
     for (const QVariant &entry : samples) {
         const QVariantMap fields = entry.toMap();
-        Session session = Session::makeNew(
-            fromRawValue<WritingMode>(fields.value(QStringLiteral("mode")).toString())
-                .value_or(WritingMode::normal));
+        Session session
+            = Session::makeNew(fromRawValue<WritingMode>(fields.value(QStringLiteral("mode")).toString())
+                                   .value_or(WritingMode::normal));
         session.title = fields.value(QStringLiteral("title")).toString();
         QStringList texts = fields.value(QStringLiteral("texts")).toStringList();
         for (int i = int(texts.size()); i < fields.value(QStringLiteral("messages")).toInt(); ++i)
             texts << QStringLiteral("第 %1 句").arg(i + 1);
         for (const QString &text : texts) {
             session.messages << Message(QUuid::createUuid(),
-                                        session.messages.size() % 2 ? Role::assistant : Role::user,
-                                        text, session.createdAt, std::nullopt, {});
+                                        session.messages.size() % 2 ? Role::assistant : Role::user, text,
+                                        session.createdAt, std::nullopt, {});
         }
         const QString updated = fields.value(QStringLiteral("updated")).toString();
         if (!updated.isEmpty())
-            session.updatedAt = QDateTime::fromString(updated, QStringLiteral("yyyy-MM-dd HH:mm"))
-                                    .toUTC();
+            session.updatedAt = QDateTime::fromString(updated, QStringLiteral("yyyy-MM-dd HH:mm")).toUTC();
         sessions << session;
     }
     app->importSessions(sessions);

@@ -22,7 +22,8 @@
 
 namespace korva::test {
 
-ToolsTestBackend::ToolsTestBackend(QObject *parent) : QObject(parent)
+ToolsTestBackend::ToolsTestBackend(QObject *parent)
+    : QObject(parent)
 {
     // Folders the screens open are noted here instead of in a file manager.
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "recordOpenedUrl");
@@ -57,8 +58,8 @@ QObject *ToolsTestBackend::newModel(const QVariantMap &options)
         world->store.setAPIKey(options.value(QStringLiteral("legacyKey")).toString());
 
     for (const QString &name : options.value(QStringLiteral("channels")).toStringList()) {
-        world->providers.add(name, QStringLiteral("https://example.invalid/v1"),
-                              QStringLiteral("chat-model"), ProviderKind::openaiCompatible);
+        world->providers.add(name, QStringLiteral("https://example.invalid/v1"), QStringLiteral("chat-model"),
+                             ProviderKind::openaiCompatible);
     }
     if (!options.value(QStringLiteral("empty")).toBool())
         world->model.bootstrap();
@@ -75,9 +76,7 @@ QString ToolsTestBackend::storedKey(const QString &providerId) const
     const auto id = platform::parseUuidText(providerId);
     if (m_worlds.empty() || !id)
         return QStringLiteral("<none>");
-    return m_worlds.back()
-        ->keychain->item(ProviderKeychain::account(*id))
-        .value_or(QStringLiteral("<none>"));
+    return m_worlds.back()->keychain->item(ProviderKeychain::account(*id)).value_or(QStringLiteral("<none>"));
 }
 
 void ToolsTestBackend::storeKey(const QString &providerId, const QString &key)
@@ -103,10 +102,8 @@ QVariantList ToolsTestBackend::storedChannels() const
     ProviderStore reread(m_worlds.back()->keychain, m_worlds.back()->folder);
     for (const Provider &channel : reread.providers()) {
         channels << QVariantMap{
-            {QStringLiteral("id"), platform::uuidText(channel.id)},
-            {QStringLiteral("name"), channel.name},
-            {QStringLiteral("baseURL"), channel.baseURL},
-            {QStringLiteral("model"), channel.model},
+            {QStringLiteral("id"), platform::uuidText(channel.id)}, {QStringLiteral("name"), channel.name},
+            {QStringLiteral("baseURL"), channel.baseURL},           {QStringLiteral("model"), channel.model},
             {QStringLiteral("kind"), rawValue(channel.kind)},
         };
     }
@@ -118,17 +115,14 @@ QString ToolsTestBackend::currentChannelId() const
     return m_worlds.empty() ? QString() : m_worlds.back()->providers.currentIdText();
 }
 
-void ToolsTestBackend::recordUsage(int daysAgo, qint64 promptTokens, qint64 completionTokens,
-                                   bool elsewhere)
+void ToolsTestBackend::recordUsage(int daysAgo, qint64 promptTokens, qint64 completionTokens, bool elsewhere)
 {
     if (m_worlds.empty())
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime at = daysAgo == 0 ? now
-                                      : QDateTime(now.date().addDays(-daysAgo), QTime(12, 0));
+    const QDateTime at = daysAgo == 0 ? now : QDateTime(now.date().addDays(-daysAgo), QTime(12, 0));
     const UsageRecord record(QUuid::createUuid(), std::nullopt, QStringLiteral("chat-model"),
-                             QStringLiteral("测试通道"), promptTokens, completionTokens,
-                             at.toUTC());
+                             QStringLiteral("测试通道"), promptTokens, completionTokens, at.toUTC());
     if (elsewhere) {
         UsageStore other(m_worlds.back()->folder);
         other.append(record);
@@ -156,8 +150,7 @@ QUrl ToolsTestBackend::writeImportFile(const QString &name, int count)
              }},
         });
     }
-    const QByteArray json =
-        QJsonDocument(QJsonObject{{QStringLiteral("sessions"), sessions}}).toJson();
+    const QByteArray json = QJsonDocument(QJsonObject{{QStringLiteral("sessions"), sessions}}).toJson();
     return writeTextFile(name, QString::fromUtf8(json));
 }
 

@@ -15,8 +15,8 @@ void WritingTestBackend::enqueueWholeAnswer(const QString &content)
 void WritingTestBackend::enqueueFailure(int status, const QString &message)
 {
     const QJsonObject error{{QStringLiteral("message"), message}};
-    const QByteArray body =
-        QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact);
+    const QByteArray body
+        = QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}).toJson(QJsonDocument::Compact);
     server().enqueue(FakeReply::json(status, body));
 }
 

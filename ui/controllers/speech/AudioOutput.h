@@ -14,7 +14,12 @@ class AudioOutput : public QObject
     Q_OBJECT
 
 public:
-    enum class State { Stopped, Active, Suspended, Idle };
+    enum class State {
+        Stopped,
+        Active,
+        Suspended,
+        Idle
+    };
     Q_ENUM(State)
 
     using QObject::QObject;

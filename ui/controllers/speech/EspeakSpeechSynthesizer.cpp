@@ -10,20 +10,16 @@ namespace korva::speech {
 
 EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(QObject *parent)
     : EspeakSpeechSynthesizer(std::make_unique<AudioSinkOutput>(), parent)
-{
-}
+{ }
 
-EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(std::unique_ptr<AudioOutput> output,
-                                                 QObject *parent)
+EspeakSpeechSynthesizer::EspeakSpeechSynthesizer(std::unique_ptr<AudioOutput> output, QObject *parent)
     : SpeechSynthesizer(parent)
     , m_output(std::move(output))
 {
-    connect(m_output.get(), &AudioOutput::stateChanged, this,
-            &EspeakSpeechSynthesizer::onOutputStateChanged);
+    connect(m_output.get(), &AudioOutput::stateChanged, this, &EspeakSpeechSynthesizer::onOutputStateChanged);
     m_outputStartTimer.setSingleShot(true);
     m_outputStartTimer.setInterval(outputStartTimeoutMs);
-    connect(&m_outputStartTimer, &QTimer::timeout, this,
-            &EspeakSpeechSynthesizer::onOutputStartTimeout);
+    connect(&m_outputStartTimer, &QTimer::timeout, this, &EspeakSpeechSynthesizer::onOutputStartTimeout);
 }
 
 EspeakSpeechSynthesizer::~EspeakSpeechSynthesizer()
@@ -48,8 +44,8 @@ bool EspeakSpeechSynthesizer::hasVoice(const QString &language) const
 QString EspeakSpeechSynthesizer::voiceName(const QString &language)
 {
     const QString code = language.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
-    if (code == QLatin1String("zh") || code == QLatin1String("zh-cn")
-        || code == QLatin1String("zh-hans") || code == QLatin1String("zh-hans-cn"))
+    if (code == QLatin1String("zh") || code == QLatin1String("zh-cn") || code == QLatin1String("zh-hans")
+        || code == QLatin1String("zh-hans-cn"))
         return QStringLiteral("cmn");
     return code;
 }
@@ -119,8 +115,7 @@ void EspeakSpeechSynthesizer::onPcmReady()
             startPlayback();
         else if (m_device->atEnd())
             endUtterance(&SpeechSynthesizer::didFinish); // nothing to say
-    } else if (m_phase == Phase::Playing && m_outputState == AudioOutput::State::Idle
-               && m_device->atEnd()) {
+    } else if (m_phase == Phase::Playing && m_outputState == AudioOutput::State::Idle && m_device->atEnd()) {
         // The output ran dry before the last samples were made; now they are all played.
         endUtterance(&SpeechSynthesizer::didFinish);
     }
@@ -184,7 +179,7 @@ void EspeakSpeechSynthesizer::endUtterance(void (SpeechSynthesizer::*report)())
     // Later: we may be inside one of the device's own signals.
     m_device->deleteLater();
     m_device = nullptr;
-    emit (this->*report)();
+    emit(this->*report)();
 }
 
 } // namespace korva::speech

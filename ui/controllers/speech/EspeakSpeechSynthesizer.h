@@ -46,7 +46,7 @@ private:
     enum class Phase {
         Idle,
         Preparing, // synthesis under way, nothing played yet
-        Playing,   // the output has been started
+        Playing, // the output has been started
     };
 
     void onPcmReady();

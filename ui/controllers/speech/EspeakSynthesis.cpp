@@ -20,12 +20,14 @@ constexpr char engineDefaultVoice[] = "en";
 
 // What the engine told us when it started; fixed from then on, so it is
 // read without waiting for a synthesis under way.
-struct EngineInfo {
+struct EngineInfo
+{
     int sampleRate = 0; // 0: the engine could not start
     QStringList voiceNames; // lower case
 };
 
-struct Engine {
+struct Engine
+{
     std::mutex mutex;
     const EspeakSynthesis::PcmReceiver *receiver = nullptr;
 };
@@ -45,8 +47,7 @@ int receiveSamples(short *samples, int count, espeak_EVENT *)
     const Engine &state = engine();
     if (!state.receiver || !samples || count <= 0)
         return 0;
-    const std::span<const std::int16_t> block(reinterpret_cast<const std::int16_t *>(samples),
-                                              size_t(count));
+    const std::span<const std::int16_t> block(reinterpret_cast<const std::int16_t *>(samples), size_t(count));
     return (*state.receiver)(block) ? 0 : 1;
 }
 
@@ -78,8 +79,7 @@ const EngineInfo &engineInfo()
         std::lock_guard lock(engine().mutex);
         auto *started = new EngineInfo;
         // Without DONT_EXIT the library ends the whole process when its data is missing.
-        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr,
-                                           espeakINITIALIZE_DONT_EXIT);
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (rate > 0) {
             started->sampleRate = rate;
             espeak_SetSynthCallback(&receiveSamples);
@@ -138,8 +138,8 @@ bool EspeakSynthesis::synthesize(const SynthesisRequest &request, const PcmRecei
 
     const QByteArray text = request.text.toUtf8();
     state.receiver = &receive;
-    const espeak_ERROR result = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0,
-                                             POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    const espeak_ERROR result = espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0,
+                                             espeakCHARS_UTF8, nullptr, nullptr);
     state.receiver = nullptr;
     return result == EE_OK;
 }

@@ -9,11 +9,12 @@
 namespace korva::speech {
 
 // What one run of espeak-ng should say, and how.
-struct SynthesisRequest {
+struct SynthesisRequest
+{
     QString text;
-    QString voice;      // an espeak-ng voice name such as "cmn"; empty for the engine's default
+    QString voice; // an espeak-ng voice name such as "cmn"; empty for the engine's default
     int wordsPerMinute = 175;
-    int pitch = 50;     // 0 to 100, 50 is the voice's natural pitch
+    int pitch = 50; // 0 to 100, 50 is the voice's natural pitch
 
     bool operator==(const SynthesisRequest &) const = default;
 };

@@ -30,8 +30,7 @@ bool PcmStream::append(std::span<const std::int16_t> samples)
         return false;
     if (m_closed || samples.empty())
         return true;
-    m_data.append(reinterpret_cast<const char *>(samples.data()),
-                  qsizetype(samples.size_bytes()));
+    m_data.append(reinterpret_cast<const char *>(samples.data()), qsizetype(samples.size_bytes()));
     if (m_readerWaiting)
         wakeReader(lock);
     return true;

@@ -9,7 +9,8 @@ PcmStreamDevice::PcmStreamDevice(std::shared_ptr<PcmStream> stream, QObject *par
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     // The wake runs on the producer's thread: hop to ours before signalling.
     m_stream->setWake([this] {
-        QMetaObject::invokeMethod(this, [this] { emit readyRead(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { emit readyRead(); }, Qt::QueuedConnection);
     });
 }
 

@@ -7,9 +7,10 @@
 namespace korva::speech {
 
 // One piece of text to be spoken, with the way to speak it.
-struct SpeechUtterance {
+struct SpeechUtterance
+{
     QString text;
-    QString language;             // e.g. "zh-CN"; empty keeps the engine's default voice
+    QString language; // e.g. "zh-CN"; empty keeps the engine's default voice
     float rate = defaultSpeechRate; // on the scale of SpeechRate.h
     float pitchMultiplier = 1.0f;
 

@@ -19,7 +19,8 @@ namespace {
 // How often waiting texts look again whether their readers have caught up.
 constexpr std::chrono::milliseconds bufferPollInterval{100};
 
-struct Job {
+struct Job
+{
     SynthesisRequest request;
     QStringList segments;
     qsizetype next = 0;
@@ -28,8 +29,8 @@ struct Job {
     // Abandoned jobs and a dead engine run at once, to close their streams.
     bool mayRun() const
     {
-        const qint64 limit = qint64(SynthesisQueue::bufferAheadSeconds)
-                           * EspeakSynthesis::sampleRate() * qint64(sizeof(std::int16_t));
+        const qint64 limit = qint64(SynthesisQueue::bufferAheadSeconds) * EspeakSynthesis::sampleRate()
+            * qint64(sizeof(std::int16_t));
         return limit <= 0 || stream->isAbandoned() || stream->bytesAvailable() < limit;
     }
 };
@@ -60,8 +61,7 @@ class Worker
 public:
     Worker()
         : m_thread([this] { loop(); })
-    {
-    }
+    { }
 
     ~Worker()
     {
@@ -87,8 +87,8 @@ private:
     {
         std::unique_lock lock(m_mutex);
         while (!m_quitting) {
-            const auto runnable = std::find_if(m_jobs.begin(), m_jobs.end(),
-                                               [](const Job &job) { return job.mayRun(); });
+            const auto runnable
+                = std::find_if(m_jobs.begin(), m_jobs.end(), [](const Job &job) { return job.mayRun(); });
             if (runnable == m_jobs.end()) {
                 if (m_jobs.empty())
                     m_wakeUp.wait(lock);
