@@ -7,6 +7,7 @@
 // the longest gap between two frames while an answer streamed (bar: 50 ms).
 #include "AppModelWorld.h"
 #include "BenchFigure.h"
+#include "ChatWindow.h"
 #include "FakeReply.h"
 #include "ForkedService.h"
 #include "KorvaUi.h"
@@ -52,16 +53,6 @@ FakeReply flood()
     return reply.chunk(FakeReply::doneEvent());
 }
 
-const QByteArray chatWindowQml = R"(
-import QtQuick
-import Korva
-Window {
-    required property AppModel appModel
-    width: 480; height: 860; visible: true
-    ChatView { anchors.fill: parent; model: appModel }
-}
-)";
-
 double peakMegabytes()
 {
     rusage usage{};
@@ -95,16 +86,13 @@ int measure(int argc, char **argv)
     world.settleKeys();
 
     QQmlEngine engine;
-    ui::addKorvaImportPath(engine);
-    QQmlComponent component(&engine);
-    component.setData(chatWindowQml, QUrl());
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&model)}}));
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    if (!window || !QTest::qWaitForWindowExposed(window)) {
-        std::printf("no window: %s\n", qPrintable(component.errorString()));
+    QString problem;
+    const std::unique_ptr<QObject> root = bench::openChatWindow(engine, &model, &problem);
+    if (!root) {
+        std::printf("no window: %s\n", qPrintable(problem));
         return 1;
     }
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
 
     QElapsedTimer clock;
     qint64 lastSwap = -1;

@@ -5,6 +5,7 @@
 // (bar: 3 x) and the longest frame while the screen streamed (bar: 50 ms).
 #include "AppModelWorld.h"
 #include "BenchFigure.h"
+#include "ChatWindow.h"
 #include "FakeModelServer.h"
 #include "KorvaUi.h"
 #include "ProviderStore.h"
@@ -48,16 +49,6 @@ QByteArray streamBody()
         events += FakeReply::contentEvent(words[i % words.size()]);
     return events + FakeReply::doneEvent();
 }
-
-const QByteArray chatWindowQml = R"(
-import QtQuick
-import Korva
-Window {
-    required property AppModel appModel
-    width: 480; height: 860; visible: true
-    ChatView { anchors.fill: parent; model: appModel }
-}
-)";
 
 struct Setup
 {
@@ -113,16 +104,13 @@ void streamIntoChatScreen(benchmark::State &state)
 {
     Setup setup;
     QQmlEngine engine;
-    ui::addKorvaImportPath(engine);
-    QQmlComponent component(&engine);
-    component.setData(chatWindowQml, QUrl());
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("appModel"), QVariant::fromValue<QObject *>(&setup.model)}}));
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    if (!window || !QTest::qWaitForWindowExposed(window)) {
-        state.SkipWithError(qPrintable(component.errorString()));
+    QString problem;
+    const std::unique_ptr<QObject> root = bench::openChatWindow(engine, &setup.model, &problem);
+    if (!root) {
+        state.SkipWithError(qPrintable(problem));
         return;
     }
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
 
     QElapsedTimer frames;
     qint64 lastSwap = -1;

@@ -14,7 +14,6 @@
 #include <variant>
 
 using namespace korva;
-using namespace korva::roleplay;
 
 namespace {
 

@@ -10,8 +10,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${KORVA_TEST_BUILD_DIR:-$root/build-tests}"
 "$root/scripts/install-deps.sh" test
 "$root/scripts/build.sh" "$build_dir" -DKORVA_BUILD_TESTS=ON "$@"
-# The QML module passes qmllint (ui/.qmllint.ini says what counts as a warning).
-cmake --build "$build_dir" --target KorvaUI_qmllint
+# The QML module passes qmllint (ui/.qmllint.ini says what counts as a warning);
+# instrumented builds (KORVA_QMLLINT=0) skip it.
+if [ "${KORVA_QMLLINT:-1}" = 1 ]; then
+  cmake --build "$build_dir" --target KorvaUI_qmllint
+fi
 
 scratch_home="$(mktemp -d)"
 runtime_dir="$(mktemp -d)"

@@ -3,7 +3,7 @@
 #include "exchange/LorebookEntries.h"
 #include "exchange/RolePlayJson.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 namespace fields = jsonfields;
@@ -57,4 +57,4 @@ bool isCharacterBookEntry(const json::Object &entry)
     return entry.find("keys") || entry.find("content");
 }
 
-} // namespace korva::roleplay
+} // namespace korva

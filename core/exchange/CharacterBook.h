@@ -3,7 +3,7 @@
 #include "exchange/RolePlayRecords.h"
 #include "platform/json/JsonValue.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 // The lorebook of a Character Card V2 / V3, `data.character_book`, also as
 // a file of its own: {name, scan_depth, …, entries: [{keys, content,
@@ -18,4 +18,4 @@ LorebookImport characterBook(const json::Object &book);
 // content), as opposed to a memory book's.
 bool isCharacterBookEntry(const json::Object &entry);
 
-} // namespace korva::roleplay
+} // namespace korva

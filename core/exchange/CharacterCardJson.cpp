@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <span>
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 namespace fields = jsonfields;
@@ -146,4 +146,4 @@ std::variant<CardImport, QString> characterCard(const json::Value &root)
     return result;
 }
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-namespace korva::roleplay {
+namespace korva {
 
 // The fields of a character card: `data` of a Character Card V2
 // ({"spec": "chara_card_v2", "data": {…}}) or V3 ("chara_card_v3"), or the
@@ -26,4 +26,4 @@ std::optional<json::Object> cardData(const json::Value &root);
 // Otherwise the reason it is no card (what follows "这个文件不是角色卡：").
 std::variant<CardImport, QString> characterCard(const json::Value &root);
 
-} // namespace korva::roleplay
+} // namespace korva

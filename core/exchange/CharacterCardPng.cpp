@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -64,4 +64,4 @@ std::variant<QByteArray, RolePlayImportFailure> cardTextFromPng(const QByteArray
     return decoded(late);
 }
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -6,7 +6,7 @@
 
 #include <variant>
 
-namespace korva::roleplay {
+namespace korva {
 
 // Whether the bytes start with the PNG signature.
 bool isPng(const QByteArray &bytes);
@@ -18,4 +18,4 @@ bool isPng(const QByteArray &bytes);
 // within the reader's allocation limit. The JSON is not checked here.
 std::variant<QByteArray, RolePlayImportFailure> cardTextFromPng(const QByteArray &png);
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -4,7 +4,7 @@
 #include "exchange/SafeFileName.h"
 #include "platform/json/JsonWriter.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -66,4 +66,4 @@ QString characterCardFileName(const PersonaCard &card)
     return safeFileName(card.displayName(), u"角色卡"_s) + u".json"_s;
 }
 
-} // namespace korva::roleplay
+} // namespace korva

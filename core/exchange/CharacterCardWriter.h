@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace korva::roleplay {
+namespace korva {
 
 // The card as a Character Card V2 JSON that the community's tools read:
 // name, description (selfIntro), personality, scenario (scene), first_mes
@@ -18,4 +18,4 @@ QByteArray characterCardV2(const PersonaCard &card);
 // The card's display name made safe as a file name, with ".json".
 QString characterCardFileName(const PersonaCard &card);
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -93,4 +93,4 @@ LorebookImport lorebookFrom(const QList<LoreSource> &sources, int unreadable)
     return result;
 }
 
-} // namespace korva::roleplay
+} // namespace korva

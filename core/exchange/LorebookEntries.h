@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace korva::roleplay {
+namespace korva {
 
 // One lorebook entry as a community file holds it, before it becomes ours.
 struct LoreSource
@@ -31,4 +31,4 @@ struct LoreSource
 // times now.
 LorebookImport lorebookFrom(const QList<LoreSource> &sources, int unreadable);
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -3,7 +3,7 @@
 #include "exchange/LorebookEntries.h"
 #include "exchange/RolePlayJson.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 namespace fields = jsonfields;
 
@@ -32,4 +32,4 @@ bool isMemoryBookEntry(const json::Object &entry)
     return entry.find("entry") || entry.find("keywords");
 }
 
-} // namespace korva::roleplay
+} // namespace korva

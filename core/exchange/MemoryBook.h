@@ -3,7 +3,7 @@
 #include "exchange/RolePlayRecords.h"
 #include "platform/json/JsonValue.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 // A memory book: {name, description, entries: [{name, entry, keywords,
 // priority, weight, enabled}]}. priority orders the entries (lower first,
@@ -13,4 +13,4 @@ LorebookImport memoryBook(const json::Array &entries);
 // Whether an entry object looks like one of a memory book.
 bool isMemoryBookEntry(const json::Object &entry);
 
-} // namespace korva::roleplay
+} // namespace korva

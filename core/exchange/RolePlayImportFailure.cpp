@@ -2,7 +2,7 @@
 
 #include "records/ByteCountText.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -70,4 +70,4 @@ QString RolePlayImportFailure::description() const
     return {};
 }
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace korva::roleplay {
+namespace korva {
 
 // Why a character card or lorebook file brought nothing. description() is
 // the Chinese sentence the screens show as it stands.
@@ -39,4 +39,4 @@ struct RolePlayImportFailure
     friend bool operator==(const RolePlayImportFailure &, const RolePlayImportFailure &) = default;
 };
 
-} // namespace korva::roleplay
+} // namespace korva

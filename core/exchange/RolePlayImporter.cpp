@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -140,4 +140,4 @@ LorebookResult lorebookFromBytes(const QByteArray &bytes)
     return readWith<LorebookResult>(bytes, RolePlayImportFailure::notLorebook, lorebook);
 }
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -11,7 +11,7 @@
 // Character cards and lorebooks of the role-play community, told apart by
 // their content (JSON, or a PNG card), as our records. Nothing is stored:
 // the caller appends what it keeps. Safe to call off the window's thread.
-namespace korva::roleplay {
+namespace korva {
 
 using CardResult = std::variant<CardImport, RolePlayImportFailure>;
 using LorebookResult = std::variant<LorebookImport, RolePlayImportFailure>;
@@ -28,4 +28,4 @@ CardResult cardFromBytes(const QByteArray &bytes);
 LorebookResult readLorebook(const QString &path);
 LorebookResult lorebookFromBytes(const QByteArray &bytes);
 
-} // namespace korva::roleplay
+} // namespace korva

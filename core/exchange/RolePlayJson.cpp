@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace korva::roleplay::jsonfields {
+namespace korva::jsonfields {
 
 QString text(const json::Object &object, std::string_view key)
 {
@@ -96,4 +96,4 @@ bool firesByChance(const json::Object &object, std::string_view probabilityKey, 
     return probability && *probability < 100 && flag(object, useKey, true);
 }
 
-} // namespace korva::roleplay::jsonfields
+} // namespace korva::jsonfields

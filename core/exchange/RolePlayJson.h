@@ -11,7 +11,7 @@
 
 // Lenient reads of the community's card and lorebook fields: a value of
 // another type counts as missing, never as damage.
-namespace korva::roleplay::jsonfields {
+namespace korva::jsonfields {
 
 // The string, or "".
 QString text(const json::Object &object, std::string_view key);
@@ -35,4 +35,4 @@ bool anyFlag(const json::Object &object, std::initializer_list<std::string_view>
 // not switched off by useKey.
 bool firesByChance(const json::Object &object, std::string_view probabilityKey, std::string_view useKey);
 
-} // namespace korva::roleplay::jsonfields
+} // namespace korva::jsonfields

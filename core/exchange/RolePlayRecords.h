@@ -5,7 +5,7 @@
 
 #include <QList>
 
-namespace korva::roleplay {
+namespace korva {
 
 // A lorebook as our worldbook entries. Orders start at 0 and keep the
 // source's steps; the caller moves them behind its own entries.
@@ -33,4 +33,4 @@ struct CardImport
     int fieldsLeftOut = 0;
 };
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -53,4 +53,4 @@ QString examplesForCommunity(const QString &examples)
     return examples.isEmpty() ? QString() : startLine + u'\n' + examples;
 }
 
-} // namespace korva::roleplay
+} // namespace korva

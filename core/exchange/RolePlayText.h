@@ -3,7 +3,7 @@
 #include <QString>
 
 // Texts of the role-play community's cards as ours and back.
-namespace korva::roleplay {
+namespace korva {
 
 // "<USER>" and "<BOT>" (any letter case) as our "{{user}}" and "{{char}}";
 // "{{user}}" and "{{char}}" are ours already and stay.
@@ -19,4 +19,4 @@ QString examplesFromCommunity(const QString &text);
 // reads back unchanged; "" stays "".
 QString examplesForCommunity(const QString &examples);
 
-} // namespace korva::roleplay
+} // namespace korva

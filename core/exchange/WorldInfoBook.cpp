@@ -3,7 +3,7 @@
 #include "exchange/LorebookEntries.h"
 #include "exchange/RolePlayJson.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 namespace fields = jsonfields;
 
@@ -40,4 +40,4 @@ LorebookImport worldInfo(const json::Object &entries)
     return lorebookFrom(sources, unreadable);
 }
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -3,7 +3,7 @@
 #include "exchange/RolePlayRecords.h"
 #include "platform/json/JsonValue.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 // A world-info file: {entries: {"0": {uid, key, keysecondary, content,
 // constant, disable, order, comment, position, probability, …}, "1": …}},
@@ -12,4 +12,4 @@ namespace korva::roleplay {
 // are left out and counted; comments and the rest are dropped.
 LorebookImport worldInfo(const json::Object &entries);
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -2,7 +2,7 @@
 
 #include "platform/json/JsonWriter.h"
 
-namespace korva::roleplay {
+namespace korva {
 
 using namespace Qt::StringLiterals;
 
@@ -53,4 +53,4 @@ QString worldInfoFileName(const QDateTime &instant)
     return u"Korva-世界书-"_s + instant.toLocalTime().toString(u"yyyyMMdd-HHmm"_s) + u".json"_s;
 }
 
-} // namespace korva::roleplay
+} // namespace korva

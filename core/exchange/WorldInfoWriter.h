@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-namespace korva::roleplay {
+namespace korva {
 
 // The entries as a world-info JSON that the community's tools read:
 // {"entries": {"0": {uid, key, keysecondary, comment, content, constant,
@@ -19,4 +19,4 @@ QByteArray worldInfoJson(const QList<WorldbookEntry> &entries);
 // "Korva-世界书-yyyyMMdd-HHmm.json" in local time.
 QString worldInfoFileName(const QDateTime &instant);
 
-} // namespace korva::roleplay
+} // namespace korva

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 
 using namespace korva;
-using namespace korva::roleplay;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -205,7 +205,7 @@ RolePlaySamples writeRolePlaySamples(const QString &folder)
     gate.enabled = true;
     return {writeSample(folder, QStringLiteral("顾青.json"), card),
             writeSample(folder, QStringLiteral("损坏.png"), png),
-            writeSample(folder, QStringLiteral("城门.json"), roleplay::worldInfoJson({gate}))};
+            writeSample(folder, QStringLiteral("城门.json"), worldInfoJson({gate}))};
 }
 
 } // namespace

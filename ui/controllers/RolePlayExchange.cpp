@@ -20,8 +20,6 @@
 
 namespace korva {
 
-using namespace roleplay;
-
 RolePlayExchange::RolePlayExchange(QObject *parent)
     : QObject(parent)
 { }

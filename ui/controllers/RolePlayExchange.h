@@ -80,13 +80,13 @@ private:
     // failure is shown.
     template <typename Read, typename Take>
     void startReading(const QUrl &url, Read read, Take take);
-    void finishCard(roleplay::CardImport imported, bool withLorebook);
+    void finishCard(CardImport imported, bool withLorebook);
     // Appends the entries after every stored one; the number appended.
     void appendEntries(QList<WorldbookEntry> entries);
     void writeExport(const QByteArray &content, const QString &fileName);
     void setBusy(bool busy);
     void show(const QString &result, const QString &error);
-    void setPending(std::optional<roleplay::CardImport> pending);
+    void setPending(std::optional<CardImport> pending);
 
     QPointer<PersonaCards> m_cards;
     QPointer<WorldbookEntries> m_worldbook;
@@ -94,7 +94,7 @@ private:
     bool m_busy = false;
     QString m_resultText;
     QString m_errorText;
-    std::optional<roleplay::CardImport> m_pending;
+    std::optional<CardImport> m_pending;
 };
 
 } // namespace korva

@@ -15,7 +15,7 @@ QString inParentheses(const QStringList &parts)
 
 } // namespace
 
-QString card(const roleplay::CardImport &imported)
+QString card(const CardImport &imported)
 {
     QStringList leftOut;
     if (imported.greetingsLeftOut > 0)
@@ -28,7 +28,7 @@ QString card(const roleplay::CardImport &imported)
     return text;
 }
 
-QString lorebook(const roleplay::LorebookImport &imported)
+QString lorebook(const LorebookImport &imported)
 {
     QStringList notes;
     if (imported.skippedEmpty > 0)

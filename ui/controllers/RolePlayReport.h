@@ -8,10 +8,10 @@
 namespace korva::RolePlayReport {
 
 // "已导入角色卡「沈砚」", with what had no place in parentheses.
-QString card(const roleplay::CardImport &imported);
+QString card(const CardImport &imported);
 
 // "已导入 12 条世界书（跳过 2 条空条目）", with what else was left out.
-QString lorebook(const roleplay::LorebookImport &imported);
+QString lorebook(const LorebookImport &imported);
 
 // "这张卡带了 N 条世界书，一起导入？"
 QString lorebookQuestion(qsizetype entryCount);
