@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+using namespace korva;
+
 namespace {
 
 struct Read

@@ -76,7 +76,13 @@ Rectangle {
 
     Component.onCompleted: list.forceActiveFocus()
     // Also when the tab is shown again (it is enabled only after this).
-    onVisibleChanged: if (visible) Qt.callLater(() => list.forceActiveFocus())
+    onVisibleChanged: if (visible) focusSoon.restart()
+    // On the next turn of the event loop, once the screen takes input again.
+    Timer {
+        id: focusSoon
+        interval: 0
+        onTriggered: list.forceActiveFocus()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -235,7 +241,12 @@ Rectangle {
             }
             Connections {
                 target: search
-                function onCurrentRowChanged() { Qt.callLater(list.revealCurrent) }
+                function onCurrentRowChanged() { revealSoon.restart() }
+            }
+            Timer {
+                id: revealSoon
+                interval: 0
+                onTriggered: list.revealCurrent()
             }
         }
 

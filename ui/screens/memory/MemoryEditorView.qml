@@ -19,7 +19,8 @@ Sheet {
 
     padding: 0
     topGap: 24
-    formState: [titleField.text, contentField.text, kindMenu.currentIndex, enabledSwitch.checked].join("\u0001")
+    formState: titleField.text + "\u0001" + contentField.text + "\u0001" + kindMenu.currentIndex + "\u0001"
+               + enabledSwitch.checked
 
     function edit(note, isNew) {
         sheet.note = note

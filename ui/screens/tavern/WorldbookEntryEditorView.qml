@@ -20,7 +20,7 @@ Sheet {
     padding: 0
     topGap: 24
 
-    formState: [keysField.text, contentField.text, enabledSwitch.checked].join("\u0001")
+    formState: keysField.text + "\u0001" + contentField.text + "\u0001" + enabledSwitch.checked
 
     function edit(entry, isNew) {
         sheet.entry = entry

@@ -23,7 +23,13 @@ Rectangle {
 
     Component.onCompleted: editor.forceActiveFocus()
     // Also when the tab is shown again (it is enabled only after this).
-    onVisibleChanged: if (visible) Qt.callLater(() => editor.forceActiveFocus())
+    onVisibleChanged: if (visible) focusSoon.restart()
+    // On the next turn of the event loop, once the screen takes input again.
+    Timer {
+        id: focusSoon
+        interval: 0
+        onTriggered: editor.forceActiveFocus()
+    }
 
     ScrollView {
         id: scroll
