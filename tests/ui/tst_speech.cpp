@@ -1,6 +1,7 @@
 #include "ReadAloudController.h"
 #include "TestMain.h"
 #include "speech/AudioOutput.h"
+#include "speech/AudioSinkOutput.h"
 #include "speech/EspeakSpeechSynthesizer.h"
 #include "speech/EspeakSynthesis.h"
 #include "speech/PcmStream.h"
@@ -425,10 +426,15 @@ void TestSpeech::withoutOutputTheUtteranceEndsAtOnce()
 
 void TestSpeech::realOutputNeverHangs()
 {
-    // Here there is no audio server; where there is one, the two syllables
-    // simply play. Either way the reading ends on its own.
+    // Where there is an audio output the two syllables play and the reading
+    // ends on its own; without one nothing starts and the person is told.
     korva::ReadAloudController controller;
     controller.speak(QStringLiteral("你好"));
+    if (!korva::speech::AudioSinkOutput().hasDevice()) {
+        QVERIFY(!controller.isSpeaking());
+        QCOMPARE(controller.problem(), korva::speech::SpeechSynthesizer::noAudioOutputText());
+        return;
+    }
     QVERIFY(controller.isSpeaking());
     QTRY_VERIFY_WITH_TIMEOUT(!controller.isSpeaking(), 10000);
     QVERIFY(controller.currentText().isEmpty());

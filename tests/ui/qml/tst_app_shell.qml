@@ -160,8 +160,10 @@ Item {
             compare(view.model.currentIndex, 0)
             compare(tabs.tab, 0)
 
-            // Double-click on a library row opens it in the chat tab.
+            // Double-click on a library row opens it in the chat tab (the
+            // kept library still holds the search typed above: empty it).
             keyClick(Qt.Key_3, Qt.ControlModifier)
+            field.text = ""
             const list = findChild(tabs, "sessionList")
             let second = null
             tryVerify(() => !!(second = findChild(list, "sessionRow1")))

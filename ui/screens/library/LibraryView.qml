@@ -81,7 +81,8 @@ Rectangle {
     Timer {
         id: focusSoon
         interval: 0
-        onTriggered: list.forceActiveFocus()
+        // Unless the search field was asked for meanwhile (Ctrl+F).
+        onTriggered: if (!searchField.activeFocus) list.forceActiveFocus()
     }
 
     ColumnLayout {

@@ -17,11 +17,10 @@ Rectangle {
     readonly property ProviderStore store: model.providerStore
     readonly property bool adding: addSheet.opened
     // The settings' key changes with the settings screen, which shows it
-    // masked; read again whenever that mask changes.
-    readonly property bool legacyKeyAvailable: {
-        root.model.apiKeyMasked
-        return root.store ? root.store.hasLegacyKey() : false
-    }
+    // masked; read again whenever that mask changes. The mask takes part in
+    // the expression: a compiled binding drops a read whose value is unused.
+    readonly property bool legacyKeyAvailable: root.model.apiKeyMasked.length >= 0 && !!root.store
+                                               && root.store.hasLegacyKey()
 
     color: Theme.bg
 

@@ -25,7 +25,7 @@ QtObject {
     // Held untyped: Qt 6.4's type description of Qt.application lacks its
     // "screens".
     readonly property var application: Qt.application
-    readonly property var screens: application.screens
+    readonly property var screens: application ? application.screens : []
     readonly property real logicalDpi: screens.length > 0 ? screens[0].logicalPixelDensity * 25.4 : 96
     function pt(pixels) { return pixels * 72 / logicalDpi }
 
