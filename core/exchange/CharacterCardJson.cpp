@@ -57,7 +57,9 @@ int leftOutFieldCount(const json::Object &data, bool flat)
         if (isOneOf(member.key, mappedKeys) || isOneOf(member.key, greetingKeys)
             || member.key == "character_book" || !fields::hasContent(member.value))
             continue;
-        if (flat && (member.key == "spec" || member.key == "spec_version" || member.key == "data"))
+        if (flat
+            && (member.key == cardFormatKey || member.key == cardFormatVersionKey
+                || member.key == cardFieldsKey))
             continue;
         if (member.key == "extensions" && member.value.isObject()) {
             const json::Object extensions = member.value.toObject();
@@ -81,13 +83,13 @@ std::optional<Found> findCard(const json::Value &root)
     if (!root.isObject())
         return std::nullopt;
     const json::Object object = root.toObject();
-    const std::optional<json::Object> data = fields::object(object, "data");
-    if (fields::text(object, "spec").startsWith(u"chara_card"_s)) {
+    const std::optional<json::Object> data = fields::object(object, cardFieldsKey);
+    if (namesCardFormat(object)) {
         if (data)
             return Found{*data, false};
         return std::nullopt;
     }
-    // Some tools leave the spec out of a V2 envelope.
+    // Some tools leave the format member out of a V2 envelope.
     if (data && data->find("name") && !object.find("entries"))
         return Found{*data, false};
     // A memory book has a name and a description too.
@@ -97,6 +99,11 @@ std::optional<Found> findCard(const json::Value &root)
 }
 
 } // namespace
+
+bool namesCardFormat(const json::Object &object)
+{
+    return fields::text(object, cardFormatKey).startsWith(u"chara_card"_s);
+}
 
 std::optional<json::Object> cardData(const json::Value &root)
 {
@@ -115,7 +122,7 @@ std::variant<CardImport, QString> characterCard(const json::Value &root)
         const json::Object object = root.toObject();
         if (object.find("entries"))
             return u"这是一本世界书，请到酒馆的世界书里用「导入世界书」"_s;
-        if (fields::text(object, "spec").startsWith(u"chara_card"_s))
+        if (namesCardFormat(object))
             return u"缺少 data 部分"_s;
         return u"没有找到角色名和设定字段（name、description、first_mes…）"_s;
     }

@@ -6,13 +6,23 @@
 #include <QString>
 
 #include <optional>
+#include <string_view>
 #include <variant>
 
 namespace korva {
 
-// The fields of a character card: `data` of a Character Card V2
-// ({"spec": "chara_card_v2", "data": {…}}) or V3 ("chara_card_v3"), or the
-// flat V1 object itself (name, description, personality, scenario,
+// The member names of a V2/V3 card's envelope, as the community format
+// spells them: the one naming the format ("chara_card_v2", "chara_card_v3"),
+// its version ("2.0", "3.0"), and the one holding the card's fields.
+inline constexpr std::string_view cardFormatKey = "spec";
+inline constexpr std::string_view cardFormatVersionKey = "spec_version";
+inline constexpr std::string_view cardFieldsKey = "data";
+
+// Whether the object's format member names a character card.
+bool namesCardFormat(const json::Object &object);
+
+// The fields of a character card: the fields member of a V2 or V3 envelope,
+// or the flat V1 object itself (name, description, personality, scenario,
 // first_mes, mes_example at the top). Nothing when the JSON is no card.
 std::optional<json::Object> cardData(const json::Value &root);
 

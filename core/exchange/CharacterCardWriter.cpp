@@ -1,5 +1,6 @@
 #include "exchange/CharacterCardWriter.h"
 
+#include "exchange/CharacterCardJson.h"
 #include "exchange/RolePlayText.h"
 #include "exchange/SafeFileName.h"
 #include "platform/json/JsonWriter.h"
@@ -29,9 +30,9 @@ QByteArray characterCardV2(const PersonaCard &card)
 {
     json::Writer out(json::Style::pretty);
     out.beginObject();
-    textMember(out, "spec", u"chara_card_v2"_s);
-    textMember(out, "spec_version", u"2.0"_s);
-    out.key("data");
+    textMember(out, cardFormatKey, u"chara_card_v2"_s);
+    textMember(out, cardFormatVersionKey, u"2.0"_s);
+    out.key(cardFieldsKey);
     out.beginObject();
     textMember(out, "name", card.name);
     textMember(out, "description", card.selfIntro);

@@ -10,6 +10,7 @@
 #include "TavernStage.h"
 #include "WriteRunner.h"
 
+#include "exchange/CharacterCardJson.h"
 #include "exchange/WorldInfoWriter.h"
 #include "platform/UuidText.h"
 #include "prompts/MemoryStore.h"
@@ -19,10 +20,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQuickWindow>
 #include <QUuid>
 
 #include <algorithm>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
 
 namespace korva::tools {
 
@@ -186,17 +193,31 @@ QUrl writeSample(const QString &folder, const QString &name, const QByteArray &b
 RolePlaySamples writeRolePlaySamples(const QString &folder)
 {
     QDir().mkpath(folder);
-    const QByteArray card
-        = QStringLiteral(
-              "{\"spec\": \"chara_card_v2\", \"spec_version\": \"2.0\", \"data\": {"
-              "\"name\": \"顾青\", \"description\": \"{{char}}是天桥下说书的先生。\","
-              "\"personality\": \"爱卖关子\", \"scenario\": \"天桥下的书场\", \"first_mes\": \"列位看官！\","
-              "\"mes_example\": \"\", \"alternate_greetings\": [\"书接上回。\"], \"tags\": [\"民国\"],"
-              "\"creator_notes\": \"说书人\", \"character_book\": {\"entries\": ["
-              "{\"keys\": [\"天桥\"], \"content\": \"天桥是北平的杂耍集市。\", \"insertion_order\": 1},"
-              "{\"keys\": [\"醒木\"], \"content\": \"醒木一拍，满场安静。\", \"insertion_order\": 2},"
-              "{\"keys\": [], \"content\": \"\", \"insertion_order\": 3}]}}}")
-              .toUtf8();
+    // A community card with what ours has no place for: a second greeting,
+    // tags, creator notes, and a lorebook with one empty entry.
+    const auto key
+        = [](std::string_view name) { return QString::fromLatin1(name.data(), qsizetype(name.size())); };
+    const auto entry = [](const QJsonArray &keys, const QString &content, int order) {
+        return QJsonObject{{u"keys"_s, keys}, {u"content"_s, content}, {u"insertion_order"_s, order}};
+    };
+    const QJsonObject fields{
+        {u"name"_s, u"顾青"_s},
+        {u"description"_s, u"{{char}}是天桥下说书的先生。"_s},
+        {u"personality"_s, u"爱卖关子"_s},
+        {u"scenario"_s, u"天桥下的书场"_s},
+        {u"first_mes"_s, u"列位看官！"_s},
+        {u"mes_example"_s, u""_s},
+        {u"alternate_greetings"_s, QJsonArray{u"书接上回。"_s}},
+        {u"tags"_s, QJsonArray{u"民国"_s}},
+        {u"creator_notes"_s, u"说书人"_s},
+        {u"character_book"_s,
+         QJsonObject{{u"entries"_s,
+                      QJsonArray{entry({u"天桥"_s}, u"天桥是北平的杂耍集市。"_s, 1),
+                                 entry({u"醒木"_s}, u"醒木一拍，满场安静。"_s, 2), entry({}, u""_s, 3)}}}}};
+    const QByteArray card = QJsonDocument(QJsonObject{{key(cardFormatKey), u"chara_card_v2"_s},
+                                                      {key(cardFormatVersionKey), u"2.0"_s},
+                                                      {key(cardFieldsKey), fields}})
+                                .toJson();
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     png += QByteArray(40, '\0');
     WorldbookEntry gate;
