@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build_dir="${KORVA_TEST_BUILD_DIR:-$root/build-tests}"
 "$root/scripts/install-deps.sh" test
-"$root/scripts/build.sh" "$build_dir" -DKORVA_BUILD_TESTS=ON "$@"
+"$root/scripts/build.sh" "$build_dir" -DKORVA_BUILD_TESTS=ON -DKORVA_WERROR=ON "$@"
 # The QML module passes qmllint (ui/.qmllint.ini says what counts as a warning);
 # instrumented builds (KORVA_QMLLINT=0) skip it.
 if [ "${KORVA_QMLLINT:-1}" = 1 ]; then
