@@ -1,16 +1,18 @@
 // A 10,000-piece answer streamed into the app model through the client and
 // the fake model service, with a history of 1 conversation and of 1,000
 // conversations of 50 messages each (about 30 MB as "sessions.json"). The
-// time runs from the first piece in the message list to the last, so the
-// saves at the start and the end of the answer are not part of it. Prints
-// the cost per piece and the ratio of the two at the end.
+// time is the window's thread's CPU from the question to the end of the
+// answer: pieces reach the message list joined once per frame and the saves
+// run on their own thread, so this is what the window pays per piece (the
+// fake service runs on the same thread and is part of it). Prints the cost
+// per piece and the ratio of the two at the end.
 #include "AppModelWorld.h"
 #include "BenchFigure.h"
 #include "FakeModelServer.h"
 #include "GeneratedHistory.h"
+#include "MessageListModel.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 
 using namespace korva;
@@ -29,6 +33,21 @@ using korva::test::FakeReply;
 namespace {
 
 constexpr int kPieces = 10000;
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+QString streamedAnswer()
+{
+    QString answer;
+    for (int i = 0; i < kPieces; ++i)
+        answer += i % 2 ? QStringLiteral("字") : QStringLiteral("词 ");
+    return answer;
+}
 
 QByteArray streamBody()
 {
@@ -55,7 +74,8 @@ struct Setup
         world.store.waitForSaves();
         fileBytes = QFileInfo(dir.filePath(Store::sessionsFileName())).size();
         model.bootstrap();
-        QTest::qWaitFor([this] { return model.requestKey().isKnown(); });
+        if (!QTest::qWaitFor([this] { return model.requestKey().isKnown(); }))
+            std::abort();
     }
 };
 
@@ -66,29 +86,22 @@ void streamIntoAppModel(benchmark::State &state)
     const int conversations = int(state.range(0));
     Setup setup(conversations);
     const QByteArray body = streamBody();
-    QElapsedTimer clock;
-    qint64 firstPiece = -1;
-    qint64 lastPiece = -1;
-    int pieces = 0;
-    QObject::connect(setup.model.messageModel(), &QAbstractItemModel::dataChanged, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (firstPiece < 0)
-            firstPiece = now;
-        lastPiece = now;
-        ++pieces;
-    });
-
+    const QString expected = streamedAnswer();
+    const auto lastText = [&setup] {
+        const QAbstractItemModel *messages = setup.model.messageModel();
+        return messages->index(messages->rowCount() - 1, 0).data(MessageListModel::TextRole).toString();
+    };
     for (auto _ : state) {
         setup.server.enqueue(FakeReply::eventStream().chunk(body).chunk(FakeReply::doneEvent()));
-        firstPiece = lastPiece = -1;
-        pieces = 0;
-        clock.start();
+        const double cpuBefore = threadCpuSeconds();
         setup.model.send(QStringLiteral("继续写"));
-        if (!QTest::qWaitFor([&] { return !setup.model.isStreaming(); }, 120000) || pieces != kPieces) {
+        const bool ended = QTest::qWaitFor([&] { return !setup.model.isStreaming(); }, 120000);
+        const double cpu = threadCpuSeconds() - cpuBefore;
+        if (!ended || lastText() != expected) {
             state.SkipWithError("the answer did not arrive whole");
             return;
         }
-        state.SetIterationTime(double(lastPiece - firstPiece) / 1e9);
+        state.SetIterationTime(cpu);
     }
     state.counters["pieces"] = kPieces;
     state.counters["MB"] = double(setup.fileBytes) / (1024.0 * 1024.0);
@@ -104,7 +117,7 @@ public:
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 const int conversations = std::stoi(run.run_name.args);
                 // Real time per iteration, in the unit of the run (ms).
-                perPieceMicroseconds[conversations] = run.GetAdjustedRealTime() * 1000.0 / (kPieces - 1);
+                perPieceMicroseconds[conversations] = run.GetAdjustedRealTime() * 1000.0 / kPieces;
             }
         }
     }
