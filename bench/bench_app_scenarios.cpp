@@ -48,6 +48,7 @@
 #include <ctime>
 #include <functional>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +68,7 @@ constexpr int kHugeConversations = 2000;
 constexpr int kHugeMessages = 100;
 constexpr int kLongConversation = 5000;
 constexpr int kChildTimeoutMs = 120000;
+constexpr const char *kLaunchArgument = "--launch";
 
 qint64 monotonicNs()
 {
@@ -142,8 +144,13 @@ struct ChildRun
     QMap<QString, double> values;
 };
 
+QByteArray selfProgram();
+
 // Runs a program with its home, reading its standard output, and kills it
-// when it has not ended in time.
+// when it has not ended in time. The program is started by a small launcher
+// process (this program with kLaunchArgument, before it has made anything):
+// Linux keeps a process's peak memory across exec, so a child forked from
+// this process, which holds the histories, would report this one's peak.
 ChildRun runChild(const Home &home, const QByteArray &program, const std::vector<QByteArray> &arguments)
 {
     ChildRun run;
@@ -161,11 +168,13 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
         home.applyToEnvironment();
         const QByteArray startText = QByteArray::number(start);
         setenv("KORVA_BENCH_FORK_NS", startText.constData(), 1);
-        std::vector<char *> argv{const_cast<char *>(program.constData())};
+        const QByteArray launcher = selfProgram();
+        std::vector<char *> argv{const_cast<char *>(launcher.constData()), const_cast<char *>(kLaunchArgument),
+                                 const_cast<char *>(program.constData())};
         for (const QByteArray &argument : arguments)
             argv.push_back(const_cast<char *>(argument.constData()));
         argv.push_back(nullptr);
-        ::execv(program.constData(), argv.data());
+        ::execv(launcher.constData(), argv.data());
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
@@ -194,9 +203,7 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
     int status = 0;
     rusage usage{};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
-    run.wallMs = double(monotonicNs() - start) / 1e6;
     run.succeeded = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
     for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2) {
@@ -206,6 +213,8 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
                 run.values.insert(QString::fromUtf8(parts.at(0)), value);
         }
     }
+    run.wallMs = run.values.value(QStringLiteral("launched_wall_ms"), NAN);
+    run.peakMegabytes = run.values.value(QStringLiteral("launched_peak_kb"), NAN) / 1024.0;
     if (!run.succeeded)
         std::printf("a run of %s failed (status %d):\n%s\n", program.constData(), status, output.constData());
     return run;
@@ -543,8 +552,34 @@ int runScenario(int argc, char **argv, const QByteArray &scenario)
 
 } // namespace
 
+// The launcher: starts argv[2] with the arguments after it, waits for it and
+// prints its wall time from the fork and its own peak memory, then exits
+// with its status. It dies with its parent, and the program with it.
+int launch(char **argv)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const qint64 start = monotonicNs();
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return 126;
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::execv(argv[2], argv + 2);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+    std::printf("launched_wall_ms %.3f\nlaunched_peak_kb %ld\n", double(monotonicNs() - start) / 1e6,
+                usage.ru_maxrss);
+    std::fflush(stdout);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && qstrcmp(argv[1], kLaunchArgument) == 0)
+        return launch(argv);
     if (argc >= 3 && qstrcmp(argv[1], "--scenario") == 0)
         return runScenario(argc, argv, argv[2]);
     QCoreApplication app(argc, argv);
