@@ -5,7 +5,7 @@
 //     peak resident memory (wait4); each run paired with a run of the bare
 //     Qt Quick window just before it (the floor), and, less often, with the
 //     generated history of 2,000 conversations of 100 messages (about
-//     200 MB, generated once and kept in the build folder);
+//     140 MB, generated once and kept in the build folder);
 //   - the library tab: a child process that opens the app's window the way
 //     the executable does and switches to the session list; the time from
 //     the switch to the list's first frame, and the child's peak memory;
@@ -62,7 +62,7 @@ constexpr int kRuns = 5;
 // Start-up pairs (floor, app): enough for a median that a busy moment of the
 // machine does not move.
 constexpr int kStartPairs = 15;
-// The 200 MB history starts in every third pair.
+// The 2,000-conversation history starts in every third pair.
 constexpr int kHugeEvery = 3;
 constexpr int kHugeConversations = 2000;
 constexpr int kHugeMessages = 100;
@@ -169,7 +169,8 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
         const QByteArray startText = QByteArray::number(start);
         setenv("KORVA_BENCH_FORK_NS", startText.constData(), 1);
         const QByteArray launcher = selfProgram();
-        std::vector<char *> argv{const_cast<char *>(launcher.constData()), const_cast<char *>(kLaunchArgument),
+        std::vector<char *> argv{const_cast<char *>(launcher.constData()),
+                                 const_cast<char *>(kLaunchArgument),
                                  const_cast<char *>(program.constData())};
         for (const QByteArray &argument : arguments)
             argv.push_back(const_cast<char *>(argument.constData()));

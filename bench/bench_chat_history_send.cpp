@@ -5,7 +5,7 @@
 // (bar: 16 ms, one frame). The window is asked for a frame after every
 // frame, so a gap is the window's thread busy, not an idle screen. Over the
 // generated histories of 1,000 conversations of 50 messages (about 30 MB)
-// and 2,000 of 100 (about 200 MB, generated once and kept in the build
+// and 2,000 of 100 (about 140 MB, generated once and kept in the build
 // folder); the fake model service runs in a child process.
 #include "AppModelWorld.h"
 #include "BenchFigure.h"
@@ -93,13 +93,21 @@ double longestGap(const History &history, const QString &baseUrl)
     qint64 lastSwap = -1;
     qint64 longest = 0;
     qint64 frames = 0;
+    // Where the longest gap ended: ms after its send, and whether the answer
+    // was still streaming then.
+    qint64 sentAt = 0;
+    qint64 longestEndedAfterSend = 0;
+    bool longestWhileStreaming = false;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
             const qint64 now = clock.nsecsElapsed();
             if (measuring) {
-                if (lastSwap >= 0)
-                    longest = std::max(longest, now - lastSwap);
+                if (lastSwap >= 0 && now - lastSwap > longest) {
+                    longest = now - lastSwap;
+                    longestEndedAfterSend = now - sentAt;
+                    longestWhileStreaming = model.isStreaming();
+                }
                 ++frames;
             }
             lastSwap = now;
@@ -112,6 +120,7 @@ double longestGap(const History &history, const QString &baseUrl)
     for (int send = 0; send < kSends; ++send) {
         QTest::qWait(300);
         measuring = true;
+        sentAt = clock.nsecsElapsed();
         if (!model.send(QStringLiteral("写一段秋天"))) {
             std::printf("the question was not sent: %s\n", qPrintable(model.errorText()));
             return NAN;
@@ -123,8 +132,10 @@ double longestGap(const History &history, const QString &baseUrl)
         QTest::qWait(kAfterAnswerMs);
         measuring = false;
     }
-    std::printf("%s: %d sends, %lld frames, longest gap %.1f ms\n", history.label, kSends,
-                static_cast<long long>(frames), double(longest) / 1e6);
+    std::printf("%s: %d sends, %lld frames, longest gap %.1f ms, ending %.0f ms after its send (%s)\n",
+                history.label, kSends, static_cast<long long>(frames), double(longest) / 1e6,
+                double(longestEndedAfterSend) / 1e6,
+                longestWhileStreaming ? "while streaming" : "after the answer");
     std::fflush(stdout);
     return frames > 1 ? double(longest) / 1e6 : NAN;
 }
