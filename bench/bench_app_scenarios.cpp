@@ -2,7 +2,10 @@
 // history of 1,000 conversations (about 30 MB), side by side:
 //   - start-up: the real executable, `Korva --quit-when-ready`, from the
 //     fork to its exit right after the first frame of the main view, and its
-//     peak resident memory (wait4);
+//     peak resident memory (wait4); each run paired with a run of the bare
+//     Qt Quick window just before it (the floor), and, less often, with the
+//     generated history of 2,000 conversations of 100 messages (about
+//     140 MB, generated once and kept in the build folder);
 //   - the library tab: a child process that opens the app's window the way
 //     the executable does and switches to the session list; the time from
 //     the switch to the list's first frame, and the child's peak memory;
@@ -24,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
 #include <QQmlApplicationEngine>
@@ -44,6 +48,7 @@
 #include <ctime>
 #include <functional>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,8 +59,16 @@ using namespace korva;
 namespace {
 
 constexpr int kRuns = 5;
+// Start-up pairs (floor, app): enough for a median that a busy moment of the
+// machine does not move.
+constexpr int kStartPairs = 15;
+// The 2,000-conversation history starts in every third pair.
+constexpr int kHugeEvery = 3;
+constexpr int kHugeConversations = 2000;
+constexpr int kHugeMessages = 100;
 constexpr int kLongConversation = 5000;
 constexpr int kChildTimeoutMs = 120000;
+constexpr const char *kLaunchArgument = "--launch";
 
 qint64 monotonicNs()
 {
@@ -84,14 +97,28 @@ struct Home
 
     explicit Home(const QList<Session> &sessions)
     {
+        makeRuntime();
+        if (!sessions.isEmpty()) {
+            Store store(std::make_shared<platform::InMemoryKeychain>(), appFolder());
+            store.saveSessions(sessions);
+        }
+    }
+
+    // A home whose conversations are a copy of the "sessions.json" at `path`.
+    explicit Home(const QString &sessionsFile)
+    {
+        makeRuntime();
+        QDir().mkpath(appFolder());
+        QFile::copy(sessionsFile, QDir(appFolder()).filePath(Store::sessionsFileName()));
+    }
+
+    QString appFolder() const { return QDir(data).filePath(QStringLiteral("Korva")); }
+
+    void makeRuntime() const
+    {
         QDir().mkpath(runtime);
         QFile::setPermissions(runtime,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (!sessions.isEmpty()) {
-            Store store(std::make_shared<platform::InMemoryKeychain>(),
-                        QDir(data).filePath(QStringLiteral("Korva")));
-            store.saveSessions(sessions);
-        }
     }
 
     void applyToEnvironment() const
@@ -117,8 +144,13 @@ struct ChildRun
     QMap<QString, double> values;
 };
 
+QByteArray selfProgram();
+
 // Runs a program with its home, reading its standard output, and kills it
-// when it has not ended in time.
+// when it has not ended in time. The program is started by a small launcher
+// process (this program with kLaunchArgument, before it has made anything):
+// Linux keeps a process's peak memory across exec, so a child forked from
+// this process, which holds the histories, would report this one's peak.
 ChildRun runChild(const Home &home, const QByteArray &program, const std::vector<QByteArray> &arguments)
 {
     ChildRun run;
@@ -136,11 +168,14 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
         home.applyToEnvironment();
         const QByteArray startText = QByteArray::number(start);
         setenv("KORVA_BENCH_FORK_NS", startText.constData(), 1);
-        std::vector<char *> argv{const_cast<char *>(program.constData())};
+        const QByteArray launcher = selfProgram();
+        std::vector<char *> argv{const_cast<char *>(launcher.constData()),
+                                 const_cast<char *>(kLaunchArgument),
+                                 const_cast<char *>(program.constData())};
         for (const QByteArray &argument : arguments)
             argv.push_back(const_cast<char *>(argument.constData()));
         argv.push_back(nullptr);
-        ::execv(program.constData(), argv.data());
+        ::execv(launcher.constData(), argv.data());
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
@@ -169,9 +204,7 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
     int status = 0;
     rusage usage{};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
-    run.wallMs = double(monotonicNs() - start) / 1e6;
     run.succeeded = !killed && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakMegabytes = double(usage.ru_maxrss) / 1024.0;
     for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() == 2) {
@@ -181,6 +214,8 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
                 run.values.insert(QString::fromUtf8(parts.at(0)), value);
         }
     }
+    run.wallMs = run.values.value(QStringLiteral("launched_wall_ms"), NAN);
+    run.peakMegabytes = run.values.value(QStringLiteral("launched_peak_kb"), NAN) / 1024.0;
     if (!run.succeeded)
         std::printf("a run of %s failed (status %d):\n%s\n", program.constData(), status, output.constData());
     return run;
@@ -204,13 +239,30 @@ QByteArray selfProgram()
     return QFile::encodeName(QCoreApplication::applicationFilePath());
 }
 
-void measureStart(const Home &home, Series &series)
+QByteArray floorProgram()
 {
-    const ChildRun run = runChild(home, appProgram(), {"--quit-when-ready"});
+    return QFile::encodeName(QStringLiteral(KORVA_FLOOR_PATH));
+}
+
+bool measureStart(const Home &home, Series &series, const QByteArray &program = appProgram())
+{
+    const ChildRun run = runChild(home, program, {"--quit-when-ready"});
     if (run.succeeded) {
         series.startMs.push_back(run.wallMs);
         series.startPeakMb.push_back(run.peakMegabytes);
     }
+    return run.succeeded;
+}
+
+// Starts the floor and then the app over `home`; the pair's ratios of wall
+// time and peak memory, when both runs succeeded.
+void measurePair(const Home &home, Series &floor, Series &app, std::vector<double> &wallRatios,
+                 std::vector<double> &memoryRatios)
+{
+    if (!measureStart(home, floor, floorProgram()) || !measureStart(home, app))
+        return;
+    wallRatios.push_back(app.startMs.back() / floor.startMs.back());
+    memoryRatios.push_back(app.startPeakMb.back() / floor.startPeakMb.back());
 }
 
 void measureLibrary(const Home &home, Series &series)
@@ -230,26 +282,42 @@ int runParent()
     std::printf("generating the histories\n");
     std::fflush(stdout);
     const QList<Session> history = test::generatedHistory();
-    const Home empty({});
+    const Home empty(QList<Session>{});
     const Home large(history);
     QList<Session> withLong = history;
     withLong.insert(1, test::generatedHistory(1, kLongConversation).first());
     const Home longConversation(withLong);
 
+    const QString hugeFile = test::cachedGeneratedHistory(QCoreApplication::applicationDirPath(),
+                                                          kHugeConversations, kHugeMessages);
+    const Home huge(hugeFile);
+    const double hugeFileMb = double(QFileInfo(hugeFile).size()) / (1024.0 * 1024.0);
+
     // A first start of each warms the file cache and Qt's own caches.
     Series warmUp;
+    measureStart(empty, warmUp, floorProgram());
     measureStart(empty, warmUp);
     measureStart(large, warmUp);
+    measureStart(huge, warmUp);
 
-    Series emptySeries, largeSeries;
-    for (int run = 0; run < kRuns; ++run) {
-        measureStart(empty, emptySeries);
-        measureStart(large, largeSeries);
-        std::printf("start %d: empty %.0f ms %.1f MB, 1,000 conversations %.0f ms %.1f MB\n", run + 1,
-                    emptySeries.startMs.empty() ? NAN : emptySeries.startMs.back(),
-                    emptySeries.startPeakMb.empty() ? NAN : emptySeries.startPeakMb.back(),
-                    largeSeries.startMs.empty() ? NAN : largeSeries.startMs.back(),
-                    largeSeries.startPeakMb.empty() ? NAN : largeSeries.startPeakMb.back());
+    Series floorSeries, emptySeries, largeSeries, hugeSeries;
+    std::vector<double> emptyWall, emptyMemory, largeWall, largeMemory;
+    for (int run = 0; run < kStartPairs; ++run) {
+        measurePair(empty, floorSeries, emptySeries, emptyWall, emptyMemory);
+        measurePair(large, floorSeries, largeSeries, largeWall, largeMemory);
+        if (run % kHugeEvery == 0)
+            measureStart(huge, hugeSeries);
+        std::printf(
+            "start %d: bare window %.0f ms %.1f MB, empty %.0f ms %.1f MB, 1,000 conversations %.0f ms "
+            "%.1f MB, 2,000 conversations %.0f ms %.1f MB\n",
+            run + 1, floorSeries.startMs.empty() ? NAN : floorSeries.startMs.back(),
+            floorSeries.startPeakMb.empty() ? NAN : floorSeries.startPeakMb.back(),
+            emptySeries.startMs.empty() ? NAN : emptySeries.startMs.back(),
+            emptySeries.startPeakMb.empty() ? NAN : emptySeries.startPeakMb.back(),
+            largeSeries.startMs.empty() ? NAN : largeSeries.startMs.back(),
+            largeSeries.startPeakMb.empty() ? NAN : largeSeries.startPeakMb.back(),
+            hugeSeries.startMs.empty() ? NAN : hugeSeries.startMs.back(),
+            hugeSeries.startPeakMb.empty() ? NAN : hugeSeries.startPeakMb.back());
         std::fflush(stdout);
     }
     for (int run = 0; run < kRuns; ++run) {
@@ -278,9 +346,25 @@ int runParent()
     bench::reportFigure("start: first frame of the main view, empty", emptyStart, "ms");
     bench::reportFigure("start: first frame of the main view, 1,000 conversations", largeStart, "ms");
     bench::reportFigure("start: 1,000 conversations / empty", largeStart / emptyStart, "x", 1.5);
+    bench::reportFigure("start: first frame of the bare window (floor)", median(floorSeries.startMs), "ms");
+    bench::reportFigure("start: Korva / bare window, wall, empty", median(emptyWall), "x", 1.3);
+    bench::reportFigure("start: Korva / bare window, wall, 1,000 conversations", median(largeWall), "x");
+    const double hugeStart = median(hugeSeries.startMs);
+    bench::reportFigure("start: first frame of the main view, 2,000 conversations", hugeStart, "ms");
+    bench::reportFigure("start: 2,000 conversations / empty", hugeStart / emptyStart, "x", 2.0);
+    bench::reportFigure("memory: peak after start, bare window (floor)", median(floorSeries.startPeakMb),
+                        "MB");
     bench::reportFigure("memory: peak after start, empty", median(emptySeries.startPeakMb), "MB");
     bench::reportFigure("memory: peak after start, 1,000 conversations", median(largeSeries.startPeakMb),
                         "MB", 200.0);
+    bench::reportFigure("memory: Korva / bare window, peak after start, empty", median(emptyMemory), "x",
+                        1.3);
+    bench::reportFigure("memory: Korva / bare window, peak after start, 1,000 conversations",
+                        median(largeMemory), "x");
+    bench::reportFigure("memory: peak after start, 2,000 conversations", median(hugeSeries.startPeakMb),
+                        "MB");
+    bench::reportFigure("memory: peak after start, 2,000 conversations / file size",
+                        median(hugeSeries.startPeakMb) / hugeFileMb, "x", 1.5);
     bench::reportFigure("memory: peak after opening the library, empty", median(emptySeries.libraryPeakMb),
                         "MB");
     bench::reportFigure("memory: peak after opening the library, 1,000 conversations",
@@ -469,8 +553,34 @@ int runScenario(int argc, char **argv, const QByteArray &scenario)
 
 } // namespace
 
+// The launcher: starts argv[2] with the arguments after it, waits for it and
+// prints its wall time from the fork and its own peak memory, then exits
+// with its status. It dies with its parent, and the program with it.
+int launch(char **argv)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const qint64 start = monotonicNs();
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return 126;
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::execv(argv[2], argv + 2);
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+    std::printf("launched_wall_ms %.3f\nlaunched_peak_kb %ld\n", double(monotonicNs() - start) / 1e6,
+                usage.ru_maxrss);
+    std::fflush(stdout);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc >= 3 && qstrcmp(argv[1], kLaunchArgument) == 0)
+        return launch(argv);
     if (argc >= 3 && qstrcmp(argv[1], "--scenario") == 0)
         return runScenario(argc, argv, argv[2]);
     QCoreApplication app(argc, argv);

@@ -72,4 +72,18 @@ qint64 writeGeneratedHistory(const QString &folder, int conversations, int messa
     return QFileInfo(QDir(folder).filePath(Store::sessionsFileName())).size();
 }
 
+QString cachedGeneratedHistory(const QString &cacheFolder, int conversations, int messagesPerConversation)
+{
+    const QString folder
+        = QDir(cacheFolder)
+              .filePath(
+                  QStringLiteral("generated-history-%1x%2").arg(conversations).arg(messagesPerConversation));
+    const QString path = QDir(folder).filePath(Store::sessionsFileName());
+    if (QFileInfo(path).isFile())
+        return path;
+    // The store writes through a temporary and a rename: the file exists
+    // only once it is whole.
+    return writeGeneratedHistory(folder, conversations, messagesPerConversation) > 0 ? path : QString();
+}
+
 } // namespace korva::test

@@ -19,4 +19,11 @@ QList<Session> generatedHistory(int conversations = 1000, int messagesPerConvers
 qint64 writeGeneratedHistory(const QString &folder, int conversations = 1000,
                              int messagesPerConversation = 50);
 
+// The path of a "sessions.json" holding generatedHistory(conversations,
+// messagesPerConversation), kept in `cacheFolder` between runs: generating
+// hundreds of megabytes takes longer than the measurement that reads them.
+// Written once (atomically, so an interrupted run leaves no half file);
+// empty when it cannot be written.
+QString cachedGeneratedHistory(const QString &cacheFolder, int conversations, int messagesPerConversation);
+
 } // namespace korva::test

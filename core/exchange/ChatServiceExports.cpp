@@ -107,7 +107,7 @@ std::optional<Extracted> singleConversationExport(const json::Object &root)
     try {
         result.sessions.append(conversationOf(*service, root));
     } catch (const json::DecodeError &) {
-        result.sessions.append(RawSession());
+        result.sessions.emplaceBack();
     }
     return result;
 }
