@@ -5,7 +5,9 @@
 // program with --serve), so the CPU time measured here, user and system
 // time by getrusage, is the reader's alone: this process's own for the
 // client, the child's (wait4) for curl. Runs alternate between the two.
-// Prints the CPU per piece of each and their ratio (bar: 3 x).
+// Prints the CPU per piece of each and their ratio (bar: 3 x). With
+// --client-once it reads the stream once with ApiClient only, for counting
+// the reader's system calls (strace -f -ff).
 #include "BenchFigure.h"
 #include "FakeReply.h"
 #include "ForkedService.h"
@@ -179,11 +181,24 @@ int measure(int argc, char **argv)
     return 0;
 }
 
+int readOnce(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const bench::ForkedService service;
+    if (service.baseUrl().isEmpty())
+        return 1;
+    const Reading client = readWithApiClient(service.baseUrl());
+    std::printf("ApiClient %.3f s CPU (%.3f s wall)\n", client.cpuSeconds, client.wallSeconds);
+    return client.complete ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], bench::kServeArgument) == 0)
         return bench::serveForever(argc, argv, hundredThousandPieces());
+    if (argc > 1 && qstrcmp(argv[1], "--client-once") == 0)
+        return readOnce(argc, argv);
     return measure(argc, argv);
 }

@@ -2,6 +2,7 @@
 
 #include "client/ChatRequestBody.h"
 #include "client/CompletionCall.h"
+#include "client/HttpStreamReply.h"
 #include "client/ReplyLimits.h"
 #include "client/ServiceAddress.h"
 #include "prompts/Prompts.h"
@@ -54,7 +55,14 @@ ChatCall *ApiClient::sendChat(ChatCall *call, const QList<Message> &messages, Wr
     }
     QNetworkRequest head = request(*url);
     head.setRawHeader("Content-Type", "application/json");
-    call->start(m_session->post(head, body(messages, stream, mode)), m_apiKey, m_timeouts.chatMs);
+    QByteArray content = body(messages, stream, mode);
+    // A stream is read on a connection of its own: Qt's manager reads an
+    // unbuffered plain socket on its own thread, which for a stream of
+    // small pieces costs several system calls and a thread wakeup a piece.
+    QNetworkReply *reply = stream && HttpStreamReply::carries(*url)
+        ? new HttpStreamReply(QNetworkAccessManager::PostOperation, head, std::move(content))
+        : m_session->post(head, content);
+    call->start(reply, m_apiKey, m_timeouts.chatMs);
     return call;
 }
 

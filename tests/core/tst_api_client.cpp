@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -855,6 +857,113 @@ private slots:
         QVERIFY(outcome.call->error());
         QCOMPARE(outcome.call->error()->kind(), ClientError::Kind::transport);
         QVERIFY(!outcome.call->error()->description().isEmpty());
+    }
+
+    // A stream is read on a connection of its own, not through the manager.
+    void aStreamGoesOverItsOwnConnection()
+    {
+        m_server->enqueue(FakeReply::streamOf({"a", "b"}));
+        CountingNetworkAccess network;
+        const Outcome outcome
+            = run(ApiClient(settings(m_server->baseUrl()), testKey, network), CallKind::stream);
+        QCOMPARE(errorText(*outcome.call), QString());
+        QCOMPARE(outcome.answer(), QStringLiteral("ab"));
+        QCOMPARE(network.requests, 0);
+    }
+
+    void streamReadsTheResponseAsSent_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<int>("code"); // NoError on success
+        QTest::addColumn<QString>("description"); // of a failure
+
+        const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n";
+        const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+        const QByteArray twoEvents = FakeReply::contentEvent("你") + FakeReply::contentEvent("好");
+        const auto chunk = [](const QByteArray &data, const QByteArray &extension = {}) {
+            return QByteArray::number(data.size(), 16) + extension + "\r\n" + data + "\r\n";
+        };
+        // Written a few bytes at a time, each write on its own.
+        const auto trickled = [](const QByteArray &bytes) {
+            FakeReply reply = FakeReply::raw(bytes.left(3));
+            for (qsizetype at = 3; at < bytes.size(); at += 3)
+                reply.chunk(bytes.mid(at, 3), 1);
+            return reply;
+        };
+        const int fine = int(QNetworkReply::NoError);
+        const int broken = int(QNetworkReply::ProtocolFailure);
+
+        QTest::newRow("chunked with extensions, cut across reads")
+            << trickled(chunked + chunk(FakeReply::contentEvent("你"), ";a=1")
+                        + chunk(FakeReply::contentEvent("好")) + "0\r\nX-Trailer: t\r\n\r\n")
+            << QStringList{"你", "好"} << fine << QString();
+        QTest::newRow("content length") << FakeReply::raw(
+            ok + "Content-Length: " + QByteArray::number(twoEvents.size()) + "\r\n\r\n" + twoEvents)
+                                        << QStringList{"你", "好"} << fine << QString();
+        QTest::newRow("until the close")
+            << FakeReply::raw(ok + "\r\n" + twoEvents) << QStringList{"你", "好"} << fine << QString();
+        QTest::newRow("a chunk size that lies")
+            << FakeReply::raw(chunked + chunk(FakeReply::contentEvent("a")) + "3\r\n"
+                              + FakeReply::contentEvent("b"))
+            << QStringList{"a"} << broken << QStringLiteral("服务的回复分块格式错误");
+        QTest::newRow("a chunk size past 60 bits")
+            << FakeReply::raw(chunked + "FFFFFFFFFFFFFFFFFFFF\r\n") << QStringList{} << broken
+            << QStringLiteral("服务的回复分块格式错误");
+        QTest::newRow("garbage status line") << FakeReply::raw("HTTP/1.1 OK\r\n\r\n") << QStringList{}
+                                             << broken << QStringLiteral("服务的回复不是 HTTP");
+        QTest::newRow("head over 64 KB")
+            << FakeReply::raw(ok + "X-Padding: " + QByteArray(70 * 1024, 'p') + "\r\n\r\n") << QStringList{}
+            << broken << QStringLiteral("服务的回复头超过 64 KB，没有读取");
+        QTest::newRow("compressed although not asked")
+            << FakeReply::raw(ok + "Content-Encoding: gzip\r\n\r\n\x1f\x8b") << QStringList{} << broken
+            << QStringLiteral("服务的回复经过压缩，无法读取");
+    }
+
+    void streamReadsTheResponseAsSent()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(QStringList, pieces);
+        QFETCH(int, code);
+        QFETCH(QString, description);
+        m_server->enqueue(reply);
+        const Outcome outcome = run(client(), CallKind::stream);
+        QCOMPARE(outcome.pieces, pieces);
+        if (code == int(QNetworkReply::NoError)) {
+            QCOMPARE(errorText(*outcome.call), QString());
+            return;
+        }
+        QVERIFY(outcome.call->error());
+        QCOMPARE(outcome.call->error()->kind(), ClientError::Kind::transport);
+        QCOMPARE(int(outcome.call->error()->networkError()), code);
+        QCOMPARE(outcome.call->error()->description(), description);
+    }
+
+    // A service that answers in plain text where https was asked for (as a
+    // web server does on its plain port) gets no request in clear, and the
+    // failure says what went wrong.
+    void aTlsFailureIsExplained()
+    {
+        QTcpServer plain;
+        QVERIFY(plain.listen(QHostAddress::LocalHost));
+        QByteArray received;
+        connect(&plain, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *socket = plain.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [&received, socket] {
+                received += socket->readAll();
+                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+            });
+        });
+        const QString base = QStringLiteral("https://127.0.0.1:%1").arg(plain.serverPort());
+        const Outcome outcome = run(client(base, testKey), CallKind::stream);
+        QVERIFY(outcome.call->error());
+        QCOMPARE(outcome.call->error()->kind(), ClientError::Kind::transport);
+        QCOMPARE(outcome.call->error()->networkError(), QNetworkReply::SslHandshakeFailedError);
+        QVERIFY2(outcome.call->error()->description().startsWith(
+                     QCoreApplication::translate("QHttp", "SSL handshake failed") + ": "),
+                 qPrintable(outcome.call->error()->description()));
+        QVERIFY(!received.isEmpty());
+        QVERIFY(!received.contains(testKey.toUtf8()));
     }
 
     void cancellingMidStream_data()
