@@ -93,6 +93,23 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
     return model;
 }
 
+QObject *ChatTestBackend::reopenModel()
+{
+    if (m_worlds.empty())
+        return nullptr;
+    AppModelWorld &previous = *m_worlds.back();
+    previous.store.waitForSaves();
+    previous.providers.waitForSaves();
+    auto world = std::make_unique<AppModelWorld>(previous.folder, &m_network);
+    world->model.bootstrap();
+    world->settleKeys();
+
+    QObject *model = &world->model;
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    m_worlds.push_back(std::move(world));
+    return model;
+}
+
 void ChatTestBackend::blockSessionsFile(bool blocked)
 {
     AppModelWorld &world = *m_worlds.back();
@@ -171,6 +188,14 @@ QObject *ChatTestBackend::newQuietReadAloudController(bool withoutOutput)
     auto *controller = new ReadAloudController(std::move(synthesizer), this);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;
+}
+
+QString ChatTestBackend::lastMessageText() const
+{
+    if (m_worlds.empty())
+        return {};
+    const QList<Message> &messages = m_worlds.back()->model.current().messages;
+    return messages.isEmpty() ? QString() : messages.constLast().text;
 }
 
 QVariantList ChatTestBackend::sessionModes() const
