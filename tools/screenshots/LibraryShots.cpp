@@ -5,6 +5,7 @@
 #include "AppModelWorld.h"
 #include "DocumentsExport.h"
 #include "FakeModelServer.h"
+#include "ProviderStore.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -97,7 +98,8 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model, 
     // A conversation just deleted, with the bar that takes it back; then
     // taken back.
     if (QObject *library = main.find(QStringLiteral("libraryView"))) {
-        QMetaObject::invokeMethod(library, "deleteRow", Q_ARG(QVariant, 2));
+        const QString title = model.sessions().at(2).title;
+        QMetaObject::invokeMethod(library, "deleteRow", Q_ARG(QVariant, 2), Q_ARG(QVariant, title));
         filled.shoot(QStringLiteral("20-library-undo"));
         if (QObject *undo = main.find(QStringLiteral("undoButton")))
             QMetaObject::invokeMethod(undo, "clicked");
@@ -129,6 +131,13 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model, 
     filled.shoot(QStringLiteral("24-settings-end"));
     if (scroller)
         scroller->setProperty("contentY", 0);
+
+    // The current channel with a key of its own: the key line names it.
+    ProviderStore *channels = model.providerStore();
+    if (channels && channels->currentID()) {
+        channels->keychain()->setKey(QStringLiteral("sk-a-sample-channel-9999"), *channels->currentID());
+        filled.shoot(QStringLiteral("24-settings-channel-key"), 800);
+    }
 
     // A wide window: the screens keep a centred column.
     main.window()->resize(1280, 820);
