@@ -88,10 +88,13 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model, 
     }
     filled.shoot(QStringLiteral("20-library"));
     filled.shootSmall(QStringLiteral("20-library"));
-    // A search: one hit in a title, one in a message (its line shown).
+    // A search found in titles, then one found in message text only (the
+    // matching line shown under the title).
     if (QObject *field = main.find(QStringLiteral("searchField"))) {
         field->setProperty("text", QStringLiteral("周"));
         filled.shoot(QStringLiteral("21-library-search"));
+        field->setProperty("text", QStringLiteral("梧桐"));
+        filled.shoot(QStringLiteral("21-library-search-text"));
         field->setProperty("text", QString());
     }
 

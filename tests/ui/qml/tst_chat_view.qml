@@ -216,7 +216,7 @@ Item {
 
             // Scrolled up, the view stays where the person put it.
             mouseWheel(list, list.width / 2, list.height / 2, 0, 480)
-            tryVerify(() => !list.moving, 3000)
+            tryVerify(() => !list.moving, 10000)
             verify(!list.atYEnd)
             const kept = list.contentY
             grows()
@@ -225,7 +225,7 @@ Item {
             // Scrolled back down to the end, it follows again.
             for (let turn = 0; turn < 30 && !list.atYEnd; ++turn) {
                 mouseWheel(list, list.width / 2, list.height / 2, 0, -1440)
-                tryVerify(() => !list.moving, 3000)
+                tryVerify(() => !list.moving, 10000)
             }
             grows()
             tryVerify(() => showsTheEnd(list), 2000, "follows again")

@@ -84,13 +84,7 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
         = world->providers.add(QStringLiteral("测试通道"), m_server.baseUrl(), QStringLiteral("test-chat"),
                                ProviderKind::openaiCompatible);
     world->providers.select(channel.id);
-    world->model.bootstrap();
-    world->settleKeys();
-
-    QObject *model = &world->model;
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    m_worlds.push_back(std::move(world));
-    return model;
+    return started(std::move(world));
 }
 
 QObject *ChatTestBackend::reopenModel()
@@ -100,10 +94,13 @@ QObject *ChatTestBackend::reopenModel()
     AppModelWorld &previous = *m_worlds.back();
     previous.store.waitForSaves();
     previous.providers.waitForSaves();
-    auto world = std::make_unique<AppModelWorld>(previous.folder, &m_network);
+    return started(std::make_unique<AppModelWorld>(previous.folder, &m_network));
+}
+
+QObject *ChatTestBackend::started(std::unique_ptr<AppModelWorld> world)
+{
     world->model.bootstrap();
     world->settleKeys();
-
     QObject *model = &world->model;
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     m_worlds.push_back(std::move(world));

@@ -93,6 +93,9 @@ protected:
     FakeModelServer &server() { return m_server; }
 
 private:
+    // Starts the world's model, keeps the world, and hands the model to QML.
+    QObject *started(std::unique_ptr<AppModelWorld> world);
+
     QTemporaryDir m_scratch;
     FakeModelServer m_server;
     QNetworkAccessManager m_network;

@@ -162,6 +162,7 @@ Rectangle {
             onContentHeightChanged: holdSoon.restart()
             onOriginYChanged: holdSoon.restart()
             onVisibleChanged: if (visible) holdSoon.restart()
+            onMovementEnded: holdSoon.restart()
             // The extent settles within a layout pass: place the list after it.
             Timer {
                 id: holdSoon
@@ -170,7 +171,7 @@ Rectangle {
             }
 
             function holdEnd() {
-                if (!keepsEnd || count === 0 || dragging || flicking || scrollBar.pressed || gliding)
+                if (!keepsEnd || count === 0 || moving || scrollBar.pressed || gliding)
                     return
                 // Far from the end, the list lays out its last rows first; a
                 // jump of contentY alone would make every row on the way.
