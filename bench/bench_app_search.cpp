@@ -52,10 +52,16 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     QNetworkAccessManager network;
-    test::AppModelWorld world(dir.path(), &network);
-    world.store.saveSessions(test::generatedHistory(1000));
+    {
+        // Written by one app, read from the file by the next: saving keeps
+        // the decoded records, which the start does not have.
+        test::AppModelWorld writer(dir.path(), &network);
+        writer.store.saveSessions(test::generatedHistory(1000));
+        writer.store.waitForSaves();
+    }
     const double megabytes
         = double(QFileInfo(dir.filePath(Store::sessionsFileName())).size()) / (1024.0 * 1024.0);
+    test::AppModelWorld world(dir.path(), &network);
     world.model.bootstrap();
     SessionSearchModel search;
     search.setAppModel(&world.model);

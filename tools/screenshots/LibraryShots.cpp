@@ -5,6 +5,7 @@
 #include "AppModelWorld.h"
 #include "DocumentsExport.h"
 #include "FakeModelServer.h"
+#include "ProviderStore.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -87,17 +88,21 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model, 
     }
     filled.shoot(QStringLiteral("20-library"));
     filled.shootSmall(QStringLiteral("20-library"));
-    // A search: one hit in a title, one in a message (its line shown).
+    // A search found in titles, then one found in message text only (the
+    // matching line shown under the title).
     if (QObject *field = main.find(QStringLiteral("searchField"))) {
         field->setProperty("text", QStringLiteral("周"));
         filled.shoot(QStringLiteral("21-library-search"));
+        field->setProperty("text", QStringLiteral("梧桐"));
+        filled.shoot(QStringLiteral("21-library-search-text"));
         field->setProperty("text", QString());
     }
 
     // A conversation just deleted, with the bar that takes it back; then
     // taken back.
     if (QObject *library = main.find(QStringLiteral("libraryView"))) {
-        QMetaObject::invokeMethod(library, "deleteRow", Q_ARG(QVariant, 2));
+        const QString title = model.sessions().at(2).title;
+        QMetaObject::invokeMethod(library, "deleteRow", Q_ARG(QVariant, 2), Q_ARG(QVariant, title));
         filled.shoot(QStringLiteral("20-library-undo"));
         if (QObject *undo = main.find(QStringLiteral("undoButton")))
             QMetaObject::invokeMethod(undo, "clicked");
@@ -129,6 +134,13 @@ bool shootLibraryScreens(QQmlEngine &engine, ShotWindow &main, AppModel &model, 
     filled.shoot(QStringLiteral("24-settings-end"));
     if (scroller)
         scroller->setProperty("contentY", 0);
+
+    // The current channel with a key of its own: the key line names it.
+    ProviderStore *channels = model.providerStore();
+    if (channels && channels->currentID()) {
+        channels->keychain()->setKey(QStringLiteral("sk-a-sample-channel-9999"), *channels->currentID());
+        filled.shoot(QStringLiteral("24-settings-channel-key"), 800);
+    }
 
     // A wide window: the screens keep a centred column.
     main.window()->resize(1280, 820);

@@ -16,6 +16,16 @@ Item {
         }
     }
 
+    Component {
+        id: undoBarComponent
+        UndoBar {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            z: 1
+        }
+    }
+
     ScreenTestCase {
         name: "ProvidersView"
         when: windowShown
@@ -79,6 +89,33 @@ Item {
             tryVerify(() => backend.storedKey(otherId) === "<none>")
             verify(!findChild(view, "providerCard_1"))
             verify(!part(card(view, 0), "deleteButton").visible)
+        }
+
+        // A deleted channel comes back from the undo bar at its place, with
+        // its id and its key.
+        function test_undoPutsTheChannelBack() {
+            const view = makeView({ channels: ["硅基流动", "本地模型"] })
+            const bar = createTemporaryObject(undoBarComponent, root)
+            const ids = () => backend.storedChannels().map(channel => channel.id)
+            const before = ids()
+            compare(before.length, 3)
+            const deleted = card(view, 1).providerId
+            compare(deleted, before[1])
+            backend.storeKey(deleted, "sk-other-123456789")
+
+            click(card(view, 1), "deleteButton")
+            tryCompare(backend.storedChannels(), "length", 2)
+            tryVerify(() => backend.storedKey(deleted) === "<none>")
+            verify(bar.visible)
+            compare(part(bar, "undoText").text, "已删除「硅基流动」")
+
+            mouseClick(part(bar, "undoButton"))
+            verify(!bar.visible)
+            tryCompare(backend.storedChannels(), "length", 3)
+            compare(ids(), before)
+            tryCompare(card(view, 1), "providerId", deleted)
+            tryVerify(() => backend.storedKey(deleted) === "sk-other-123456789")
+            tryCompare(part(card(view, 1), "keyMask"), "text", "sk-o••••6789")
         }
 
         function test_makeCurrentMovesBadgeAndTellsHandler() {

@@ -18,6 +18,16 @@ Item {
         }
     }
 
+    Component {
+        id: undoBarComponent
+        UndoBar {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            z: 1
+        }
+    }
+
     // What the host callbacks received.
     QtObject {
         id: host
@@ -279,6 +289,55 @@ Item {
             mouseClick(remove)
             tryCompare(editor, "visible", false)
             compare(view.stage.worldbook.count, 0)
+        }
+
+        // A deleted card or worldbook entry comes back from the undo bar at
+        // its place, with its id.
+        function test_undoPutsTheRecordBack_data() {
+            return [
+                { tag: "card", row: "cardChip", editor: "cardEditor", button: "deleteCardButton" },
+                { tag: "worldbook entry", row: "entryRow", editor: "entryEditor", button: "deleteEntryButton" }
+            ]
+        }
+
+        function test_undoPutsTheRecordBack(data) {
+            const view = makeTavern(false)
+            const bar = createTemporaryObject(undoBarComponent, root)
+            const isCard = data.tag === "card"
+            for (const name of ["甲", "乙", "丙"]) {
+                if (isCard) {
+                    const card = view.stage.cards.newCard()
+                    card.name = name
+                    view.stage.saveCard(card)
+                } else {
+                    addEntry(view, [name], name + "的设定")
+                }
+            }
+            waitForRendering(view)
+            const shown = () => [0, 1, 2].map(i => findChild(view, data.row + i)).filter(row => !!row)
+                .map(row => row.model.id + " " + (isCard ? row.displayName : findChild(row, "entryTitle").text))
+            const before = shown()
+            compare(before.length, 3)
+
+            if (isCard) {
+                mouseClick(part(view, "cardChip1"))
+                mouseClick(part(view, "editCardButton"))
+            } else {
+                mouseClick(part(part(view, "entryRow1"), "entryTitle"))
+            }
+            const editor = part(view, data.editor)
+            tryCompare(editor, "opened", true)
+            mouseClick(reveal(part(editor.contentItem, data.button)))
+            tryCompare(editor, "visible", false)
+            waitForRendering(view)
+            compare(shown(), [before[0], before[2]])
+
+            verify(bar.visible)
+            compare(part(bar, "undoText").text, "已删除「乙」")
+            mouseClick(part(bar, "undoButton"))
+            verify(!bar.visible)
+            waitForRendering(view)
+            compare(shown(), before)
         }
 
         function test_sceneEditsGoBackOnlyOnWriteBack() {

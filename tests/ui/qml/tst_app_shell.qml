@@ -39,6 +39,30 @@ Item {
         }
     }
 
+    // A page taller than the window with a field of each kind on it.
+    Component {
+        id: fieldPageComponent
+        Flickable {
+            width: 400
+            height: 300
+            contentHeight: 2000
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                y: 40
+                width: 400
+                spacing: 20
+                ChatInputField {
+                    objectName: "chatInputField"
+                    width: 400
+                }
+                MultilineField {
+                    objectName: "multilineField"
+                    width: 400
+                }
+            }
+        }
+    }
+
     ScreenTestCase {
         name: "AppShell"
         when: windowShown
@@ -240,6 +264,36 @@ Item {
             verify(sheet.opened)
             keyClick(Qt.Key_Escape)
             tryCompare(sheet, "visible", false)
+        }
+
+        // The wheel over a field whose text fits scrolls the page; over a
+        // field with more text than room, the field.
+        function test_wheelOverField_data() {
+            const longText = "很长的一段话，要占好多行。\n".repeat(40)
+            return [
+                { tag: "chat input, text fits", field: "chatInputField", text: "一行字", pageMoves: true },
+                { tag: "multi-line field, text fits", field: "multilineField", text: "一行字", pageMoves: true },
+                { tag: "multi-line field, text longer", field: "multilineField", text: longText, pageMoves: false }
+            ]
+        }
+
+        function test_wheelOverField(data) {
+            const page = createTemporaryObject(fieldPageComponent, root)
+            const field = part(page, data.field)
+            field.text = data.text
+            waitForRendering(page)
+            mouseWheel(field, field.width / 2, field.height / 2, 0, -120)
+            if (data.pageMoves) {
+                // Known fault: a ScrollView that cannot scroll still keeps
+                // the wheel (it filters it from its children), so the page
+                // stays put.
+                expectFail(data.tag, "the field keeps the wheel")
+                tryVerify(() => page.contentY > 0, 2000, "the page scrolls")
+            } else {
+                const inner = field.textArea.parent.parent
+                tryVerify(() => inner.contentY > 0, 2000, "the field scrolls")
+                compare(page.contentY, 0)
+            }
         }
 
         function test_clipboard() {

@@ -149,6 +149,25 @@ Item {
             compare(backend.draftCopyCount(), copies - 2)
         }
 
+        // Each picker starts where its own last pick was made.
+        function test_pickersStartAtTheLastPick() {
+            const picker = createTemporaryObject(pickerComponent, root)
+            const folderOf = url => String(url).replace(/\/[^/]*$/, "")
+            compare(picker.photoDialog.currentFolder, PickerFolders.pictures)
+            compare(picker.fileDialog.currentFolder, PickerFolders.documents)
+
+            const documentsBefore = String(PickerFolders.documents)
+            const photo = backend.missingFile("照片.png")
+            picker.takePhotos([photo])
+            compare(String(picker.photoDialog.currentFolder), folderOf(photo))
+            compare(String(picker.fileDialog.currentFolder), documentsBefore)
+
+            const file = backend.writeTextFile("提纲.txt", "一、开头")
+            picker.takeFiles([file])
+            compare(String(picker.fileDialog.currentFolder), folderOf(file))
+            compare(String(picker.photoDialog.currentFolder), folderOf(photo))
+        }
+
         function test_buttonsOpenTheDialogs() {
             const picker = createTemporaryObject(pickerComponent, root)
             waitForRendering(picker)

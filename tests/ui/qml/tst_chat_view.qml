@@ -126,14 +126,134 @@ Item {
             verify(!findChild(rows[0], "readAloudButton").visible)
         }
 
-        function test_stopKeepsPartialAnswer() {
-            const chat = makeChat()
+        // Messages more than a screen tall each, the newest last.
+        function tallMessages(count) {
+            const list = []
+            for (let i = 0; i < count; ++i)
+                list.push({ role: i % 2 ? "assistant" : "user",
+                            text: "第" + i + "条：" + "一段很长很长的话，换行也要好几次。".repeat(60) })
+            return list
+        }
+
+        // The last row's bottom sits at the list's bottom edge, above the
+        // footer (the progress line while an answer streams) and the margin.
+        function showsTheEnd(list) {
+            const last = list.itemAtIndex(list.count - 1)
+            const below = list.footerItem.height + list.bottomMargin
+            return !!last && last.visible && list.atYEnd
+                && Math.abs(last.y + last.height + below - (list.contentY + list.height)) < 1
+        }
+
+        // Shows the end, and is still there a while later, once every row is measured.
+        function verifyRestsAtTheEnd(list, what) {
+            tryVerify(() => showsTheEnd(list), 3000, what)
+            wait(200)
+            verify(showsTheEnd(list), what + ", a while later")
+        }
+
+        function test_opensAtTheLastMessage_data() {
+            return [
+                { tag: "opened", restart: false },
+                { tag: "after a restart", restart: true }
+            ]
+        }
+
+        function test_opensAtTheLastMessage(data) {
+            let model = backend.newModel(tallMessages(30))
+            if (data.restart)
+                model = backend.reopenModel()
+            compare(model.currentMessageCount, 30)
+            const chat = createTemporaryObject(chatComponent, root, { model: model })
+            const list = part(chat, "messageList")
+            verifyRestsAtTheEnd(list, "opens at the end")
+            // Hidden (another tab) and shown again.
+            chat.visible = false
+            chat.visible = true
+            verifyRestsAtTheEnd(list, "shown again")
+        }
+
+        // The chat tab made after another tab was open, and a conversation
+        // chosen while the chat tab was hidden, open at their end.
+        function test_tabSwitchOpensAtTheLastMessage() {
+            const model = backend.newModel(tallMessages(30))
+            const tabs = createTemporaryObject(tabsComponent, root, { model: model, tab: 2 })
+            waitForRendering(tabs)
+            tabs.tab = 0
+            const list = part(tabs.screen(), "messageList")
+            verifyRestsAtTheEnd(list, "first shown")
+
+            tabs.tab = 2
+            model.currentIndex = 1
+            tabs.tab = 0
+            tabs.tab = 2
+            model.currentIndex = 0
+            tabs.tab = 0
+            verifyRestsAtTheEnd(list, "chosen while hidden")
+        }
+
+        function test_streamedAnswerIsFollowedUnlessScrolledUp() {
+            const chat = makeChat(tallMessages(6))
+            const list = part(chat, "messageList")
+            tryVerify(() => showsTheEnd(list), 3000)
+            // A line about every quarter of a second: slower than a person scrolls.
+            const piece = "越写越长的回答，一行接一行。".repeat(2)
+            const pieces = []
+            for (let i = 0; i < 200; ++i)
+                pieces.push(piece)
+            backend.enqueueAnswer(pieces, 250, true)
+            type(chat, "接着写")
+            mouseClick(part(chat, "sendButton"))
+            const answerLength = () => list.count === 8 ? backend.lastMessageText().length : 0
+            const grows = () => {
+                const from = answerLength()
+                tryVerify(() => answerLength() >= from + 2 * piece.length, 5000, "the answer grows")
+                wait(50)
+            }
+            grows()
+            tryVerify(() => showsTheEnd(list), 2000, "follows the growing answer")
+            grows()
+            tryVerify(() => showsTheEnd(list), 2000, "still following")
+
+            // Scrolled up, the view stays where the person put it.
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 480)
+            tryVerify(() => !list.moving, 10000)
+            verify(!list.atYEnd)
+            const kept = list.contentY
+            grows()
+            compare(list.contentY, kept)
+
+            // Scrolled back down to the end, it follows again.
+            for (let turn = 0; turn < 30 && !list.atYEnd; ++turn) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, -1440)
+                tryVerify(() => !list.moving, 10000)
+            }
+            grows()
+            tryVerify(() => showsTheEnd(list), 2000, "follows again")
+            chat.model.stop()
+        }
+
+        // Stopped by the header's button or by Esc (anywhere in the window),
+        // the answer keeps what had arrived.
+        function test_stopKeepsPartialAnswer_data() {
+            return [
+                { tag: "button", escape: false },
+                { tag: "Esc", escape: true }
+            ]
+        }
+
+        function test_stopKeepsPartialAnswer(data) {
+            const tabs = createTemporaryObject(tabsComponent, root, { model: backend.newModel() })
+            waitForRendering(tabs)
+            const chat = tabs.screen()
             backend.enqueueAnswer(["写到一半"], 0, true)
             type(chat, "写一段")
             mouseClick(part(chat, "sendButton"))
             const rowsReady = () => bubbles(chat).length === 2 && bubbles(chat)[1].shownText === "写到一半"
             tryVerify(rowsReady, 5000)
-            mouseClick(part(chat, "headerButton"))
+            if (data.escape)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(part(chat, "headerButton"))
             verify(!chat.model.isStreaming)
             const error = part(chat, "errorLine")
             tryVerify(() => error.visible, 5000)

@@ -84,9 +84,23 @@ QObject *ChatTestBackend::newModel(const QVariantList &messages, const QString &
         = world->providers.add(QStringLiteral("测试通道"), m_server.baseUrl(), QStringLiteral("test-chat"),
                                ProviderKind::openaiCompatible);
     world->providers.select(channel.id);
+    return started(std::move(world));
+}
+
+QObject *ChatTestBackend::reopenModel()
+{
+    if (m_worlds.empty())
+        return nullptr;
+    AppModelWorld &previous = *m_worlds.back();
+    previous.store.waitForSaves();
+    previous.providers.waitForSaves();
+    return started(std::make_unique<AppModelWorld>(previous.folder, &m_network));
+}
+
+QObject *ChatTestBackend::started(std::unique_ptr<AppModelWorld> world)
+{
     world->model.bootstrap();
     world->settleKeys();
-
     QObject *model = &world->model;
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     m_worlds.push_back(std::move(world));
@@ -171,6 +185,14 @@ QObject *ChatTestBackend::newQuietReadAloudController(bool withoutOutput)
     auto *controller = new ReadAloudController(std::move(synthesizer), this);
     QQmlEngine::setObjectOwnership(controller, QQmlEngine::CppOwnership);
     return controller;
+}
+
+QString ChatTestBackend::lastMessageText() const
+{
+    if (m_worlds.empty())
+        return {};
+    const QList<Message> &messages = m_worlds.back()->model.current().messages;
+    return messages.isEmpty() ? QString() : messages.constLast().text;
 }
 
 QVariantList ChatTestBackend::sessionModes() const

@@ -39,6 +39,10 @@ public:
     Q_INVOKABLE QObject *newModel(const QVariantList &messages = {},
                                   const QString &mode = QStringLiteral("normal"), bool withKey = true);
 
+    // The latest model's app folder read again by a new model, as at the
+    // next start (its keys are not carried over).
+    Q_INVOKABLE QObject *reopenModel();
+
     // The next answer: these pieces, then [DONE]; or, with `stall`, the
     // pieces and then nothing more until the client gives up.
     Q_INVOKABLE void enqueueAnswer(const QStringList &pieces, int delayMs = 0, bool stall = false);
@@ -57,6 +61,10 @@ public:
     // A controller that "speaks" silently and stays speaking until stopped.
     // With `withoutOutput`, as on a machine without any audio output.
     Q_INVOKABLE QObject *newQuietReadAloudController(bool withoutOutput = false);
+
+    // The text of the latest model's current conversation's last message,
+    // as far as it has arrived.
+    Q_INVOKABLE QString lastMessageText() const;
 
     // The modes of the latest model's conversations, in order.
     Q_INVOKABLE QVariantList sessionModes() const;
@@ -85,6 +93,9 @@ protected:
     FakeModelServer &server() { return m_server; }
 
 private:
+    // Starts the world's model, keeps the world, and hands the model to QML.
+    QObject *started(std::unique_ptr<AppModelWorld> world);
+
     QTemporaryDir m_scratch;
     FakeModelServer m_server;
     QNetworkAccessManager m_network;

@@ -86,12 +86,12 @@ ColumnLayout {
     DocumentPicker {
         id: documentPicker
         visible: false
-        onFilesChosen: urls => root.takeFiles(urls)
+        // Each add sets or clears the error text, so it ends up telling
+        // about the last file only.
+        onFilesChosen: urls => urls.forEach(url => root.draft.addFile(url))
     }
 
-    // What the pickers deliver; also the way in for tests.
+    // As if picked with the dialogs; also the way in for tests.
     function takePhotos(urls) { photoPicker.take(urls) }
-    // Each add sets or clears the error text, so it ends up telling about
-    // the last file only.
-    function takeFiles(urls) { urls.forEach(url => root.draft.addFile(url)) }
+    function takeFiles(urls) { documentPicker.take(urls) }
 }

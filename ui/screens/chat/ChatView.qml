@@ -136,7 +136,7 @@ Rectangle {
             }
 
             // A new message (or another conversation) brings the last row into
-            // view; a growing answer does not move the list by itself.
+            // view.
             onCountChanged: scrollSoon.restart()
             // Once the new row is laid out, on the next turn of the event loop.
             Timer {
@@ -145,22 +145,64 @@ Rectangle {
                 onTriggered: messages.scrollToLast()
             }
 
-            // A list read to its end stays at its end when the window is resized.
+            // A list read to its end stays at its end: as rows learn their
+            // real height, as an answer grows, when the window is resized and
+            // when the screen is shown again. Scrolling away from the end (by
+            // wheel, drag, the bar or the keys) lets go of it; coming back to
+            // the end takes it up again.
             property bool keepsEnd: true
-            onMovementEnded: keepsEnd = atYEnd
-            onHeightChanged: if (keepsEnd && count > 0) positionViewAtEnd()
+            // Where contentY rests at either end; the margins are part of the
+            // scrolled area, which positionViewAtEnd() leaves out.
+            function endY() {
+                return Math.max(originY - topMargin, originY + contentHeight + bottomMargin - height)
+            }
+
+            onContentYChanged: if (!gliding) keepsEnd = contentY >= endY() - 1
+            onHeightChanged: holdSoon.restart()
+            onContentHeightChanged: holdSoon.restart()
+            onOriginYChanged: holdSoon.restart()
+            onVisibleChanged: if (visible) holdSoon.restart()
+            onMovementEnded: holdSoon.restart()
+            // The extent settles within a layout pass: place the list after it.
+            Timer {
+                id: holdSoon
+                interval: 0
+                onTriggered: messages.holdEnd()
+            }
+
+            function holdEnd() {
+                if (!keepsEnd || count === 0 || moving || scrollBar.pressed || gliding)
+                    return
+                // Far from the end, the list lays out its last rows first; a
+                // jump of contentY alone would make every row on the way.
+                if (!itemAtIndex(count - 1))
+                    positionViewAtEnd()
+                contentY = endY()
+            }
 
             property real scrollFrom: 0
             property bool animateScroll: false
+            // While the list glides to a new last row, the steps on the way
+            // do not let go of the end.
+            property bool gliding: false
+
+            // The conversation on screen and its length when last placed.
+            property string shownId: ""
+            property int shownCount: 0
 
             function scrollToLast() {
+                // Messages added to the conversation on screen glide into
+                // view; another conversation, or one shown again, jumps.
+                animateScroll = visible && root.model.currentId === shownId && count > shownCount && !gliding
+                shownId = root.model.currentId
+                shownCount = count
                 if (count === 0)
                     return
-                keepsEnd = true
-                // Appending to a list on screen glides; another conversation jumps.
-                animateScroll = contentHeight > 0 && !scrollAnimation.running
                 scrollFrom = contentY
-                positionViewAtEnd()
+                scrollAnimation.stop()
+                gliding = false
+                keepsEnd = true
+                holdEnd()
                 settleTimer.restart()
             }
 
@@ -170,7 +212,7 @@ Rectangle {
                 id: settleTimer
                 interval: 30
                 onTriggered: {
-                    messages.positionViewAtEnd()
+                    messages.holdEnd()
                     const to = messages.contentY
                     const distance = to - messages.scrollFrom
                     if (!messages.animateScroll || Math.abs(distance) < 1)
@@ -180,6 +222,7 @@ Rectangle {
                     const far = Math.abs(distance) > 2 * messages.height
                     scrollAnimation.from = far ? to - Math.sign(distance) * messages.height : messages.scrollFrom
                     scrollAnimation.to = to
+                    messages.gliding = true
                     scrollAnimation.restart()
                 }
             }
@@ -190,6 +233,12 @@ Rectangle {
                 property: "contentY"
                 duration: 250
                 easing.type: Easing.InOutQuad
+                // Rows may have grown meanwhile.
+                onFinished: {
+                    messages.gliding = false
+                    messages.keepsEnd = true
+                    messages.holdEnd()
+                }
             }
         }
 

@@ -13,15 +13,18 @@ Item {
 
     function open() { dialog.open() }
 
+    // Also the way in for URLs from elsewhere (tests, a drop).
+    function take(urls) {
+        const chosen = Array.from(urls)
+        PickerFolders.rememberDocuments(chosen)
+        root.filesChosen(chosen)
+    }
+
     FileDialog {
         id: dialog
         title: "选择文件"
         fileMode: FileDialog.OpenFiles
         currentFolder: PickerFolders.documents
-        onAccepted: {
-            const chosen = Array.from(selectedFiles)
-            PickerFolders.rememberDocuments(chosen)
-            root.filesChosen(chosen)
-        }
+        onAccepted: root.take(selectedFiles)
     }
 }
