@@ -11,6 +11,7 @@
 #include "FakeModelServer.h"
 #include "GeneratedHistory.h"
 #include "MessageListModel.h"
+#include "ThreadCpu.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -23,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 
 using namespace korva;
@@ -33,13 +33,6 @@ using korva::test::FakeReply;
 namespace {
 
 constexpr int kPieces = 10000;
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 QString streamedAnswer()
 {
@@ -93,10 +86,10 @@ void streamIntoAppModel(benchmark::State &state)
     };
     for (auto _ : state) {
         setup.server.enqueue(FakeReply::eventStream().chunk(body).chunk(FakeReply::doneEvent()));
-        const double cpuBefore = threadCpuSeconds();
+        const double cpuBefore = bench::threadCpuSeconds();
         setup.model.send(QStringLiteral("继续写"));
         const bool ended = QTest::qWaitFor([&] { return !setup.model.isStreaming(); }, 120000);
-        const double cpu = threadCpuSeconds() - cpuBefore;
+        const double cpu = bench::threadCpuSeconds() - cpuBefore;
         if (!ended || lastText() != expected) {
             state.SkipWithError("the answer did not arrive whole");
             return;

@@ -14,6 +14,7 @@
 #include "ForkedService.h"
 #include "GeneratedHistory.h"
 #include "KorvaUi.h"
+#include "ThreadCpu.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -58,16 +59,22 @@ struct History
     int messages;
 };
 
-// The longest frame gap over kSends sends in the middle conversation of the
-// history, NaN when it could not be measured.
-double longestGap(const History &history, const QString &baseUrl)
+struct FrameGaps
+{
+    double wallMs = NAN; // the longest time between two frames
+    double workMs = NAN; // the most CPU the window's thread used between two frames
+};
+
+// The longest frame gaps over kSends sends in the middle conversation of the
+// history, NaN when they could not be measured.
+FrameGaps longestGap(const History &history, const QString &baseUrl)
 {
     const QString cached = test::cachedGeneratedHistory(QCoreApplication::applicationDirPath(),
                                                         history.conversations, history.messages);
     QTemporaryDir dir;
     if (cached.isEmpty() || !QFile::copy(cached, QDir(dir.path()).filePath(Store::sessionsFileName()))) {
         std::printf("no history of %s\n", history.label);
-        return NAN;
+        return {};
     }
     QNetworkAccessManager network;
     test::AppModelWorld world(dir.path(), &network);
@@ -83,7 +90,7 @@ double longestGap(const History &history, const QString &baseUrl)
     const std::unique_ptr<QObject> root = bench::openChatWindow(engine, &model, &problem);
     if (!root) {
         std::printf("no window: %s\n", qPrintable(problem));
-        return NAN;
+        return {};
     }
     auto *window = qobject_cast<QQuickWindow *>(root.get());
 
@@ -92,6 +99,10 @@ double longestGap(const History &history, const QString &baseUrl)
     bool measuring = false;
     qint64 lastSwap = -1;
     qint64 longest = 0;
+    // The window thread's own CPU between two frames: what it did itself,
+    // whatever the scheduler gave to other threads meanwhile.
+    double lastSwapCpu = 0;
+    double longestWork = 0;
     qint64 frames = 0;
     // Where the longest gap ended: ms after its send, and whether the answer
     // was still streaming then.
@@ -102,6 +113,10 @@ double longestGap(const History &history, const QString &baseUrl)
         window, &QQuickWindow::frameSwapped, window,
         [&] {
             const qint64 now = clock.nsecsElapsed();
+            const double nowCpu = bench::threadCpuSeconds();
+            if (measuring && lastSwap >= 0)
+                longestWork = std::max(longestWork, nowCpu - lastSwapCpu);
+            lastSwapCpu = nowCpu;
             if (measuring) {
                 if (lastSwap >= 0 && now - lastSwap > longest) {
                     longest = now - lastSwap;
@@ -123,11 +138,11 @@ double longestGap(const History &history, const QString &baseUrl)
         sentAt = clock.nsecsElapsed();
         if (!model.send(QStringLiteral("写一段秋天"))) {
             std::printf("the question was not sent: %s\n", qPrintable(model.errorText()));
-            return NAN;
+            return {};
         }
         if (!QTest::qWaitFor([&] { return !model.isStreaming(); }, 30000)) {
             std::printf("the answer did not end\n");
-            return NAN;
+            return {};
         }
         QTest::qWait(kAfterAnswerMs);
         measuring = false;
@@ -137,7 +152,9 @@ double longestGap(const History &history, const QString &baseUrl)
                 double(longestEndedAfterSend) / 1e6,
                 longestWhileStreaming ? "while streaming" : "after the answer");
     std::fflush(stdout);
-    return frames > 1 ? double(longest) / 1e6 : NAN;
+    if (frames <= 1)
+        return {};
+    return {double(longest) / 1e6, longestWork * 1e3};
 }
 
 int measure(int argc, char **argv)
@@ -154,9 +171,12 @@ int measure(int argc, char **argv)
     }
     for (const History &history :
          {History{"1,000 conversations", 1000, 50}, History{"2,000 conversations", 2000, 100}}) {
-        const double gap = longestGap(history, service.baseUrl());
-        bench::reportFigure(std::string("history send: longest frame gap, ") + history.label, gap, "ms",
-                            16.0);
+        const FrameGaps gaps = longestGap(history, service.baseUrl());
+        bench::reportFigure(std::string("history send: longest frame gap, ") + history.label, gaps.wallMs,
+                            "ms", 16.0);
+        bench::reportFigure(std::string("history send: most window-thread CPU in one frame, ")
+                                + history.label,
+                            gaps.workMs, "ms", 16.0);
     }
     benchmark::Shutdown();
     return 0;
