@@ -19,6 +19,7 @@
 #include "GeneratedHistory.h"
 
 #include "KorvaUi.h"
+#include "QuickObjectSearch.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/QtTranslations.h"
 #include "records/Store.h"
@@ -422,7 +423,7 @@ void print(const char *name, double value)
 template <typename T = QObject>
 T *named(QObject *root, const char *name)
 {
-    return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    return qobject_cast<T *>(test::findQuickObject(root, QString::fromLatin1(name)));
 }
 
 // Switches between the chat tab and the session list a few times; the time

@@ -1,5 +1,7 @@
 #include "ShotWindow.h"
 
+#include "QuickObjectSearch.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QImage>
@@ -39,40 +41,13 @@ ApplicationWindow {
 )";
 }
 
-namespace {
-
-// Objects made by a Repeater or a view have no QObject parent: look through
-// the visual children as well.
-QObject *findIn(QObject *object, const QString &objectName)
-{
-    if (!object)
-        return nullptr;
-    if (object->objectName() == objectName)
-        return object;
-    for (QObject *child : object->children()) {
-        if (QObject *found = findIn(child, objectName))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() == object)
-                continue;
-            if (QObject *found = findIn(child, objectName))
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 QObject *ShotWindow::find(const QString &objectName) const
 {
     if (!m_root)
         return nullptr;
     if (m_window)
-        return findIn(m_window->contentItem(), objectName);
-    return findIn(m_root.get(), objectName);
+        return test::findQuickObject(m_window->contentItem(), objectName);
+    return test::findQuickObject(m_root.get(), objectName);
 }
 
 void ShotWindow::settle(int milliseconds)

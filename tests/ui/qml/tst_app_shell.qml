@@ -284,10 +284,6 @@ Item {
             waitForRendering(page)
             mouseWheel(field, field.width / 2, field.height / 2, 0, -120)
             if (data.pageMoves) {
-                // Known fault: a ScrollView that cannot scroll still keeps
-                // the wheel (it filters it from its children), so the page
-                // stays put.
-                expectFail(data.tag, "the field keeps the wheel")
                 tryVerify(() => page.contentY > 0, 2000, "the page scrolls")
             } else {
                 const inner = field.textArea.parent.parent

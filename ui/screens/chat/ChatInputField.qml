@@ -19,6 +19,9 @@ ScrollView {
                              maximumLines * lineHeight + area.topPadding + area.bottomPadding)
     contentWidth: availableWidth
     ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+    // A scroll view keeps every wheel turn it is enabled for, even with
+    // nothing to scroll; while the text fits, what lies under it gets them.
+    wheelEnabled: contentHeight > availableHeight
 
     background: FocusFrame {
         radius: 12

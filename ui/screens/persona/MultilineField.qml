@@ -23,6 +23,9 @@ FocusFrame {
         anchors.fill: parent
         contentWidth: availableWidth
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        // A scroll view keeps every wheel turn it is enabled for, even with
+        // nothing to scroll; while the text fits, the page gets them.
+        wheelEnabled: contentHeight > availableHeight
 
         Binding {
             target: scroller.contentItem
