@@ -51,7 +51,7 @@ private slots:
         QTest::newRow("short text") << QStringLiteral("秋天的第一片叶子\n落在窗台上。") << 2;
         QTest::newRow("one long line") << repeated(QStringLiteral("秋风"), 9000) << 2;
         QTest::newRow("paragraphs") << repeated(QStringLiteral("一段话。").repeated(70) + u'\n', 60) << 7;
-        QTest::newRow("blank lines") << repeated(QStringLiteral("句子").repeated(700) + u"\n\n", 12) << 333;
+        QTest::newRow("blank lines") << repeated(QStringLiteral("句子").repeated(700) + QStringLiteral("\n\n"), 12) << 333;
         QTest::newRow("sentences without breaks")
             << repeated(QStringLiteral("这是一句话。“引号。”"), 2000) << 5;
         QTest::newRow("characters outside the basic plane") << repeated(QStringLiteral("😀"), 9000) << 1;

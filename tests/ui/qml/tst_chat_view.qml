@@ -138,18 +138,18 @@ Item {
         // message is one block.
         function test_growingLongAnswerChangesItsLastBlockOnly() {
             const chat = makeChat()
-            const long = ("一段很长的回答，写得很满。".repeat(200) + "\n").repeat(4)
-            backend.enqueueAnswer([long, "再写一句。", "还有一句。"], 150)
+            const longText = ("一段很长的回答，写得很满。".repeat(200) + "\n").repeat(4)
+            backend.enqueueAnswer([longText, "再写一句。", "还有一句。"], 150)
             type(chat, "写长一点")
             mouseClick(part(chat, "sendButton"))
-            tryVerify(() => bubbles(chat).length === 2 && bubbles(chat)[1].shownText === long, 5000)
+            tryVerify(() => bubbles(chat).length === 2 && bubbles(chat)[1].shownText === longText, 5000)
             const before = blocksOf(bubbles(chat)[1])
             verify(before.length > 1, "blocks: " + before.length)
             const textsBefore = before.map(block => block.text)
 
             tryCompare(chat.model, "isStreaming", false, 5000)
             const answer = bubbles(chat)[1]
-            tryCompare(answer, "shownText", long + "再写一句。还有一句。")
+            tryCompare(answer, "shownText", longText + "再写一句。还有一句。")
             const after = blocksOf(answer)
             compare(after.length, before.length)
             for (let i = 0; i < before.length - 1; ++i) {

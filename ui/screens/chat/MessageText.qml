@@ -1,4 +1,5 @@
 import QtQuick
+import Korva
 
 // A message's text, selectable and copyable. It is drawn as plain Texts,
 // which lay out far faster than an editor while a long conversation
