@@ -30,7 +30,13 @@ FocusScope {
         if (width >= widest)
             widest = width
         else
-            Qt.callLater(measureWidest)
+            remeasure.start()
+    }
+
+    Timer {
+        id: remeasure
+        interval: 0
+        onTriggered: box.measureWidest()
     }
 
     function measureWidest() {
@@ -66,7 +72,7 @@ FocusScope {
             model: TextBlocks {
                 text: box.text
             }
-            onItemRemoved: Qt.callLater(box.measureWidest)
+            onItemRemoved: remeasure.start()
 
             delegate: Text {
                 objectName: "messageBlock"
