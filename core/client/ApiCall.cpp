@@ -4,6 +4,7 @@
 #include "client/Utf8Text.h"
 #include "platform/KeyMask.h"
 
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -23,6 +24,10 @@ bool isConnectionError(QNetworkReply::NetworkError code)
 constexpr qsizetype readChunkBytes = 64 * 1024;
 // How long bytes that arrived may wait to be read with those that follow.
 constexpr int gatherMs = 4;
+// How long one turn of reading may hold the window's thread: a reply that
+// arrives faster than it is parsed is read in turns, and the window draws
+// between them.
+constexpr qint64 turnMs = 8;
 
 } // namespace
 
@@ -122,9 +127,12 @@ int ApiCall::responseStatus() const
 
 void ApiCall::bytesWaiting()
 {
+    // A turn is due already (a reply read in turns waits for it).
+    if (m_drainSoon.isActive())
+        return;
     if (m_reply && m_reply->bytesAvailable() >= readChunkBytes)
         pump();
-    else if (!m_drainSoon.isActive())
+    else
         m_drainSoon.start();
 }
 
@@ -140,6 +148,8 @@ void ApiCall::pump()
     m_drainSoon.stop();
     if (m_readBuffer.isEmpty())
         m_readBuffer.resize(readChunkBytes);
+    QElapsedTimer turn;
+    turn.start();
     while (!m_finished && m_reply) {
         // Bytes are handed on as they come, a chunk at a time, so the reply
         // is parsed while it is read and never piles up in the transport.
@@ -150,6 +160,10 @@ void ApiCall::pump()
             bytesArrived(QByteArrayView(m_readBuffer.constData(), got));
             if (!alive)
                 return;
+            if (turn.elapsed() >= turnMs && m_reply && m_reply->bytesAvailable() > 0) {
+                m_drainSoon.start();
+                break;
+            }
             continue;
         }
         if (m_replyDone)

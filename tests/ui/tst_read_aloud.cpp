@@ -138,6 +138,9 @@ void TestReadAloud::cleaned_data()
     QTest::newRow("line breaks and ideographic space trimmed")
         << QStringLiteral("\n\t\u3000第一段\n第二段 \n") << QStringLiteral("第一段\n第二段");
     QTest::newRow("only markers and spaces") << QStringLiteral(" [citation:3] [citation:4]\n") << QString();
+    QTest::newRow("a marker made by removing one stays")
+        << QStringLiteral("[cita[citation:1]tion:2]") << QStringLiteral("[citation:2]");
+    QTest::newRow("empty") << QString() << QString();
 }
 
 void TestReadAloud::cleaned()
@@ -145,6 +148,7 @@ void TestReadAloud::cleaned()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QCOMPARE(ReadAloudController::cleaned(text), expected);
+    QCOMPARE(ReadAloudController::hasWords(text), !expected.isEmpty());
 }
 
 void TestReadAloud::speakReadsTheCleanedTextInAChineseVoice()

@@ -8,6 +8,16 @@
 
 namespace korva {
 
+namespace {
+
+const QRegularExpression &citationMarker()
+{
+    static const QRegularExpression marker(QStringLiteral("\\[citation:\\d+\\]"));
+    return marker;
+}
+
+} // namespace
+
 ReadAloudController::ReadAloudController(QObject *parent)
     : ReadAloudController(std::make_unique<speech::EspeakSpeechSynthesizer>(), parent)
 { }
@@ -31,10 +41,26 @@ ReadAloudController::~ReadAloudController() = default;
 
 QString ReadAloudController::cleaned(const QString &text)
 {
-    static const QRegularExpression citationMarker(QStringLiteral("\\[citation:\\d+\\]"));
     QString result = text;
-    result.remove(citationMarker);
+    result.remove(citationMarker());
     return result.trimmed();
+}
+
+bool ReadAloudController::hasWords(const QString &text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (text.at(at).isSpace()) {
+            ++at;
+            continue;
+        }
+        const QRegularExpressionMatch marker = citationMarker().match(
+            text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!marker.hasMatch())
+            return true;
+        at = marker.capturedEnd();
+    }
+    return false;
 }
 
 void ReadAloudController::setRate(float rate)

@@ -40,6 +40,9 @@ public:
     // The text as it is spoken: citation markers such as "[citation:3]"
     // removed, white space trimmed at both ends.
     Q_INVOKABLE static QString cleaned(const QString &text);
+    // Whether cleaned(text) is not empty. It reads only up to the first
+    // word, so a long text growing while it shows costs nothing here.
+    Q_INVOKABLE static bool hasWords(const QString &text);
 
     bool isSpeaking() const { return m_isSpeaking; }
     bool isPaused() const { return m_isPaused; }

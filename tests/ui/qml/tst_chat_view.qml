@@ -126,6 +126,44 @@ Item {
             verify(!findChild(rows[0], "readAloudButton").visible)
         }
 
+        // The block items a message's text shows, top to bottom.
+        function blocksOf(row) {
+            const column = children(findChild(row, "messageText")).find(c => c.visible !== undefined
+                                                                          && children(c).length > 0)
+            return children(column).filter(c => c.objectName === "messageBlock")
+        }
+
+        // A long answer shows as blocks; a piece added to it changes its last
+        // block only and keeps the items of the blocks before it. A short
+        // message is one block.
+        function test_growingLongAnswerChangesItsLastBlockOnly() {
+            const chat = makeChat()
+            const longText = ("一段很长的回答，写得很满。".repeat(200) + "\n").repeat(4)
+            backend.enqueueAnswer([longText, "再写一句。", "还有一句。"], 150)
+            type(chat, "写长一点")
+            mouseClick(part(chat, "sendButton"))
+            tryVerify(() => bubbles(chat).length === 2 && bubbles(chat)[1].shownText === longText, 5000)
+            const before = blocksOf(bubbles(chat)[1])
+            verify(before.length > 1, "blocks: " + before.length)
+            const textsBefore = before.map(block => block.text)
+
+            tryCompare(chat.model, "isStreaming", false, 5000)
+            const answer = bubbles(chat)[1]
+            tryCompare(answer, "shownText", longText + "再写一句。还有一句。")
+            const after = blocksOf(answer)
+            compare(after.length, before.length)
+            for (let i = 0; i < before.length - 1; ++i) {
+                verify(after[i] === before[i], "block " + i + " was made again")
+                compare(after[i].text, textsBefore[i])
+            }
+            compare(after[after.length - 1].text, "再写一句。还有一句。")
+            compare(after.map(block => block.text).join("\n"), answer.shownText)
+
+            const question = blocksOf(bubbles(chat)[0])
+            compare(question.length, 1)
+            compare(question[0].text, "写长一点")
+        }
+
         // Messages more than a screen tall each, the newest last.
         function tallMessages(count) {
             const list = []

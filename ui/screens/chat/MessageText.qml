@@ -1,10 +1,14 @@
 import QtQuick
+import Korva
 
-// A message's text, selectable and copyable. It is drawn as a plain Text,
-// which lays out far faster than an editor while a long conversation
-// scrolls past; the first press on it puts a read-only TextEdit in its place
-// and selects with the drag that press starts. From then on the editor
-// takes its own presses, double-clicks and keys (Ctrl+C, select all).
+// A message's text, selectable and copyable. It is drawn as plain Texts,
+// which lay out far faster than an editor while a long conversation
+// scrolls past: one per block of a few thousand characters, so that a long
+// answer growing at its end lays out only its last block (a short text is
+// one block). The first press on it puts a read-only TextEdit with the whole
+// text in its place and selects with the drag that press starts. From then
+// on the editor takes its own presses, double-clicks and keys (Ctrl+C,
+// select all).
 FocusScope {
     id: box
 
@@ -14,8 +18,36 @@ FocusScope {
     // Loader hands its item out as a bare QObject.
     readonly property var editor: editorLoader.item
 
-    implicitWidth: plain.implicitWidth
-    implicitHeight: plain.implicitHeight
+    // The widest block's natural width.
+    property real widest: 0
+
+    implicitWidth: widest
+    implicitHeight: blockColumn.implicitHeight
+
+    // A block growing wider widens the box at once; anything narrower
+    // measures all blocks again, once.
+    function blockWidthChanged(width) {
+        if (width >= widest)
+            widest = width
+        else
+            remeasure.start()
+    }
+
+    Timer {
+        id: remeasure
+        interval: 0
+        onTriggered: box.measureWidest()
+    }
+
+    function measureWidest() {
+        let widest = 0
+        for (let i = 0; i < blockRepeater.count; ++i) {
+            const block = blockRepeater.itemAt(i)
+            if (block)
+                widest = Math.max(widest, block.implicitWidth)
+        }
+        box.widest = widest
+    }
 
     // Back to plain text: no editor, no selection.
     function release() {
@@ -30,15 +62,31 @@ FocusScope {
 
     // Sizes the box in both states, so the bubble keeps its size when the
     // editor takes over.
-    Text {
-        id: plain
+    Column {
+        id: blockColumn
         width: box.width
-        text: box.text
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: Theme.ink
-        font.pixelSize: 15
         visible: !editorLoader.active
+
+        Repeater {
+            id: blockRepeater
+            model: TextBlocks {
+                text: box.text
+            }
+            onItemRemoved: remeasure.start()
+
+            delegate: Text {
+                objectName: "messageBlock"
+                required property string blockText
+                width: blockColumn.width
+                text: blockText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.ink
+                font.pixelSize: 15
+                Component.onCompleted: box.blockWidthChanged(implicitWidth)
+                onImplicitWidthChanged: box.blockWidthChanged(implicitWidth)
+            }
+        }
     }
 
     Loader {

@@ -15,7 +15,7 @@ AbstractButton {
 
     implicitWidth: 28
     implicitHeight: 28
-    enabled: control.controller.cleaned(text) !== ""
+    enabled: control.controller.hasWords(text)
     opacity: enabled ? 1 : 0.35
     focusPolicy: Qt.TabFocus
     Accessible.name: control.controller.isSpeaking ? "停止朗读" : "朗读"
