@@ -1,5 +1,7 @@
 #include "SessionSearchModel.h"
 
+#include "platform/RunInParallel.h"
+
 #include "AppModel.h"
 #include "SessionListModel.h"
 
@@ -115,12 +117,24 @@ bool SessionSearchModel::accepts(int sourceRow) const
 
 QList<int> SessionSearchModel::acceptedRows(int first, int last) const
 {
-    QList<int> rows;
-    for (int row = first; row <= last; ++row) {
-        if (accepts(row))
-            rows.append(row);
-    }
-    return rows;
+    const auto rowsIn = [this](int from, int to) {
+        QList<int> rows;
+        for (int row = from; row <= to; ++row) {
+            if (accepts(row))
+                rows.append(row);
+        }
+        return rows;
+    };
+    const int count = last - first + 1;
+    if (m_search.isEmpty() || count <= 0 || !platform::worthASecondThread(std::size_t(count)))
+        return rowsIn(first, last);
+    // The first search after start also decodes every stored message list
+    // (decoding is safe from several threads); two threads halve the wait.
+    const int middle = first + count / 2;
+    QList<int> front;
+    QList<int> back;
+    platform::runInParallel([&] { front = rowsIn(first, middle - 1); }, [&] { back = rowsIn(middle, last); });
+    return front + back;
 }
 
 void SessionSearchModel::showRows(const QList<int> &rows)

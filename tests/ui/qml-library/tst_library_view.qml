@@ -288,6 +288,27 @@ Item {
             verify(!none.visible)
         }
 
+        // Over many conversations the search runs on two threads; what it
+        // finds keeps the list's order.
+        function test_searchOverManyConversationsKeepsTheOrder() {
+            const samples = []
+            for (let i = 0; i < 150; ++i)
+                samples.push({ title: "第" + i + "篇", texts: [i % 3 === 0 ? "写到秋天的一段" : "别的内容"] })
+            const view = makeLibrary(samples)
+            view.searchField.text = "秋天"
+            view.sessionList.forceLayout()
+            compare(view.sessionList.count, 50)
+            const numbers = []
+            for (const index of [0, 1, 2, 47, 48, 49]) {
+                view.sessionList.positionViewAtIndex(index, ListView.Contain)
+                numbers.push(parseInt(row(view, index).title.slice(1)))
+            }
+            verify(numbers.every(n => n % 3 === 0), numbers.join(","))
+            const rising = numbers.every((n, i) => i === 0 || n > numbers[i - 1])
+            const falling = numbers.every((n, i) => i === 0 || n < numbers[i - 1])
+            verify(rising || falling, numbers.join(","))
+        }
+
         function test_searchResultsOpenTheirConversation() {
             const view = makeLibrary()
             chatRequests.target = view
