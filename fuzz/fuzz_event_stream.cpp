@@ -2,6 +2,7 @@
 // what each line says, must not depend on where the network split them, nor
 // must the refusal of a line that is too long.
 // The first bytes of the input choose the chunk sizes; the rest is the stream.
+#include "ChunkedInput.h"
 #include "FuzzCheck.h"
 
 #include "client/EventLine.h"
@@ -71,12 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const size_t sizeCount = qMin<size_t>(data[0] % 8, size - 1);
-    QList<int> chunkSizes;
-    for (size_t i = 0; i < sizeCount; ++i)
-        chunkSizes.append(1 + data[1 + i] % 16);
-    const QByteArray stream(reinterpret_cast<const char *>(data + 1 + sizeCount),
-                            qsizetype(size - 1 - sizeCount));
+    const fuzz::ChunkedInput input = fuzz::chunkedInput(data, size);
+    const QList<int> &chunkSizes = input.chunkSizes;
+    const QByteArray &stream = input.bytes;
 
     const Read whole = readInChunks(stream, {});
     const Read byByte = readInChunks(stream, {1});

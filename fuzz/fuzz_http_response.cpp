@@ -3,6 +3,7 @@
 // the bytes, and nothing read may outgrow what arrived.
 // The first bytes of the input choose the chunk sizes; the rest is the
 // response, read once as it ends and once with the connection closing.
+#include "ChunkedInput.h"
 #include "FuzzCheck.h"
 
 #include "client/HttpResponseParser.h"
@@ -56,12 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
         return 0;
-    const size_t sizeCount = qMin<size_t>(data[0] % 8, size - 1);
-    QList<int> chunkSizes;
-    for (size_t i = 0; i < sizeCount; ++i)
-        chunkSizes.append(1 + data[1 + i] % 16);
-    const QByteArray response(reinterpret_cast<const char *>(data + 1 + sizeCount),
-                              qsizetype(size - 1 - sizeCount));
+    const fuzz::ChunkedInput input = fuzz::chunkedInput(data, size);
+    const QList<int> &chunkSizes = input.chunkSizes;
+    const QByteArray &response = input.bytes;
 
     for (const bool closed : {false, true}) {
         const Read whole = readInChunks(response, {}, closed);
