@@ -13,7 +13,7 @@ build_dir="${KORVA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_session_import fuzz_event_stream fuzz_records_json fuzz_names fuzz_worldbook_prompt fuzz_roleplay_import)
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_session_import fuzz_event_stream fuzz_http_response fuzz_records_json fuzz_names fuzz_worldbook_prompt fuzz_roleplay_import)
 
 "$root/scripts/install-deps.sh" fuzz
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
