@@ -145,7 +145,7 @@ Item {
             tryVerify(() => bubbles(chat).length === 2 && bubbles(chat)[1].shownText === longText, 5000)
             const before = blocksOf(bubbles(chat)[1])
             verify(before.length > 1, "blocks: " + before.length)
-            const textsBefore = before.map(block => block.text)
+            const textsBefore = before.map(block => block.blockText)
 
             tryCompare(chat.model, "isStreaming", false, 5000)
             const answer = bubbles(chat)[1]
@@ -154,14 +154,52 @@ Item {
             compare(after.length, before.length)
             for (let i = 0; i < before.length - 1; ++i) {
                 verify(after[i] === before[i], "block " + i + " was made again")
-                compare(after[i].text, textsBefore[i])
+                compare(after[i].blockText, textsBefore[i])
             }
-            compare(after[after.length - 1].text, "再写一句。还有一句。")
-            compare(after.map(block => block.text).join("\n"), answer.shownText)
+            compare(after[after.length - 1].blockText, "再写一句。还有一句。")
+            compare(after.map(block => block.blockText).join("\n"), answer.shownText)
 
             const question = blocksOf(bubbles(chat)[0])
             compare(question.length, 1)
-            compare(question[0].text, "写长一点")
+            compare(question[0].blockText, "写长一点")
+        }
+
+        // The laid-out texts under an item: the blocks that carry glyphs.
+        function laidOutTexts(item) {
+            let found = []
+            for (const child of children(item)) {
+                if (child.lineCount !== undefined && child.text !== "")
+                    found.push(child)
+                found = found.concat(laidOutTexts(child))
+            }
+            return found
+        }
+
+        // Only the blocks of a long answer in sight (or near it) are laid
+        // out; the others keep their size, and scrolling to them lays them out
+        // at that size.
+        function test_blocksOutOfSightHoldNoLayout() {
+            const longText = ("一段很长的回答，写得很满。".repeat(200) + "\n").repeat(40).trim()
+            const chat = makeChat([{ role: "user", text: "写长一点" }, { role: "assistant", text: longText }])
+            const list = part(chat, "messageList")
+            tryVerify(() => showsTheEnd(list), 3000)
+            const answer = list.itemAtIndex(1)
+            const blocks = blocksOf(answer)
+            compare(blocks.length, 40)
+            const laidOut = () => laidOutTexts(findChild(answer, "messageText"))
+            verify(laidOut().length <= 3, "blocks laid out at the end: " + laidOut().length)
+            verify(laidOut().every(text => text.text === blocks[blocks.length - 1].blockText
+                                   || text.text === blocks[blocks.length - 2].blockText))
+            compare(blocks.map(block => block.blockText).join("\n"), longText)
+            const firstHeight = blocks[0].height
+            verify(firstHeight > 100, "the first block's height: " + firstHeight)
+
+            list.positionViewAtBeginning()
+            tryVerify(() => laidOut().some(text => text.text === blocks[0].blockText), 3000, "the first block shows")
+            verify(laidOut().length <= 3, "blocks laid out at the top: " + laidOut().length)
+            compare(blocks[0].height, firstHeight)
+            const shown = laidOut().find(text => text.text === blocks[0].blockText)
+            compare(shown.height, firstHeight)
         }
 
         // Messages more than a screen tall each, the newest last.

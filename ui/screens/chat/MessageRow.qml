@@ -69,6 +69,11 @@ Item {
                 Layout.maximumWidth: row.maxBubbleWidth - 28
                 text: row.shownText
                 visible: text !== ""
+                // What of the list is in sight, in the text's coordinates.
+                readonly property real topInList: row.y + content.y + y
+                sightTop: row.ListView.view ? row.ListView.view.contentY - topInList : -Infinity
+                sightBottom: row.ListView.view
+                             ? row.ListView.view.contentY + row.ListView.view.height - topInList : Infinity
             }
 
             AttachmentStrip {

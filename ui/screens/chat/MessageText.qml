@@ -5,10 +5,11 @@ import Korva
 // which lay out far faster than an editor while a long conversation
 // scrolls past: one per block of a few thousand characters, so that a long
 // answer growing at its end lays out only its last block (a short text is
-// one block). The first press on it puts a read-only TextEdit with the whole
-// text in its place and selects with the drag that press starts. From then
-// on the editor takes its own presses, double-clicks and keys (Ctrl+C,
-// select all).
+// one block), and only the blocks in sight or near it hold their text; the
+// others keep just their size. The first press on it puts a read-only
+// TextEdit with the whole text in its place and selects with the drag that
+// press starts. From then on the editor takes its own presses, double-clicks
+// and keys (Ctrl+C, select all).
 FocusScope {
     id: box
 
@@ -20,6 +21,58 @@ FocusScope {
 
     // The widest block's natural width.
     property real widest: 0
+
+    readonly property int textPixelSize: 15
+
+    // The part of the box a person can see, in its own coordinates (all of
+    // it unless told). Blocks within `sightMargin` of it are laid out too, so
+    // that a short scroll finds them ready.
+    property real sightTop: -Infinity
+    property real sightBottom: Infinity
+    readonly property real sightMargin: 600
+
+    onSightTopChanged: updateSight()
+    onSightBottomChanged: updateSight()
+
+    // The blocks laid out: the rows from `x` up to, not including, `y`. At
+    // first the top block only, if the box's top is within reach.
+    property point shownRows: Qt.point(0, sees(0, 0) ? 1 : 0)
+
+    function sees(top, bottom) {
+        return bottom >= sightTop - sightMargin && top <= sightBottom + sightMargin
+    }
+
+    // The first of the rows `from` to `to` whose block passes, else `to`;
+    // every block below one that passes passes too.
+    function firstRow(from, to, passes) {
+        while (from < to) {
+            const middle = (from + to) >> 1
+            if (passes(blockRepeater.itemAt(middle)))
+                to = middle
+            else
+                from = middle + 1
+        }
+        return from
+    }
+
+    function updateSight() {
+        const count = blockRepeater.count
+        // New blocks wait at the top until the column places them below
+        // the others.
+        const placed = count === 0 ? 0 : firstRow(1, count, block => !block || block.y === 0)
+        const top = sightTop - sightMargin
+        const bottom = sightBottom + sightMargin
+        const from = firstRow(0, placed, block => block.y + block.height >= top)
+        let to = firstRow(from, placed, block => block.y > bottom)
+        // A sight reaching past the last block shows the next one from its
+        // start: a growing answer's new block is laid out once, not measured
+        // first.
+        const last = placed > 0 ? blockRepeater.itemAt(placed - 1) : null
+        if (to === count && (last ? last.y + last.height <= bottom : sees(0, 0)))
+            ++to
+        if (from !== shownRows.x || to !== shownRows.y)
+            shownRows = Qt.point(from, to)
+    }
 
     implicitWidth: widest
     implicitHeight: blockColumn.implicitHeight
@@ -39,12 +92,24 @@ FocusScope {
         onTriggered: box.measureWidest()
     }
 
+    Timer {
+        id: resized
+        interval: 0
+        onTriggered: {
+            for (let i = 0; i < blockRepeater.count; ++i) {
+                const block = blockRepeater.itemAt(i)
+                if (!block.inSight)
+                    block.measure()
+            }
+        }
+    }
+
     function measureWidest() {
         let widest = 0
         for (let i = 0; i < blockRepeater.count; ++i) {
             const block = blockRepeater.itemAt(i)
             if (block)
-                widest = Math.max(widest, block.implicitWidth)
+                widest = Math.max(widest, block.measured.width)
         }
         box.widest = widest
     }
@@ -75,18 +140,58 @@ FocusScope {
             onItemRemoved: remeasure.start()
 
             delegate: Text {
+                id: block
                 objectName: "messageBlock"
+                required property int index
                 required property string blockText
+                // Out of sight a block shows no text and keeps only its size:
+                // the glyphs of a long answer's every block would weigh many
+                // times the text.
+                readonly property bool inSight: index >= box.shownRows.x && index < box.shownRows.y
+                // Its natural width and its height, from its last layout or
+                // measured while out of sight.
+                property size measured
+
                 width: blockColumn.width
-                text: blockText
+                height: measured.height
+                text: inSight ? blockText : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.ink
-                font.pixelSize: 15
-                Component.onCompleted: box.blockWidthChanged(implicitWidth)
-                onImplicitWidthChanged: box.blockWidthChanged(implicitWidth)
+                font.pixelSize: box.textPixelSize
+
+                function measure() {
+                    measured = inSight ? Qt.size(implicitWidth, implicitHeight) : box.sizeOf(blockText)
+                }
+
+                Component.onCompleted: measure()
+                onBlockTextChanged: if (!inSight) measure()
+                onImplicitWidthChanged: if (inSight) measure()
+                onImplicitHeightChanged: if (inSight) measure()
+                onMeasuredChanged: box.blockWidthChanged(measured.width)
             }
         }
+
+        onPositioningComplete: box.updateSight()
+        // Once the width has settled, the blocks out of sight measure again.
+        onWidthChanged: resized.restart()
+    }
+
+    // Lays out a block out of sight to size it, and lets the layout go.
+    Text {
+        id: measurer
+        visible: false
+        width: blockColumn.width
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pixelSize: box.textPixelSize
+    }
+
+    function sizeOf(text) {
+        measurer.text = text
+        const size = Qt.size(measurer.implicitWidth, measurer.implicitHeight)
+        measurer.text = ""
+        return size
     }
 
     Loader {
@@ -105,7 +210,7 @@ FocusScope {
             color: Theme.ink
             selectionColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.45)
             selectedTextColor: Theme.ink
-            font.pixelSize: 15
+            font.pixelSize: box.textPixelSize
         }
     }
 
