@@ -71,9 +71,8 @@ Item {
                 visible: text !== ""
                 // What of the list is in sight, in the text's coordinates.
                 readonly property real topInList: row.y + content.y + y
-                sightTop: row.ListView.view ? row.ListView.view.contentY - topInList : -Infinity
-                sightBottom: row.ListView.view
-                             ? row.ListView.view.contentY + row.ListView.view.height - topInList : Infinity
+                sightTop: row.ListView.view ? row.ListView.view.contentY - topInList : 0
+                sightHeight: row.ListView.view ? row.ListView.view.height : Infinity
             }
 
             AttachmentStrip {

@@ -25,21 +25,28 @@ FocusScope {
     readonly property int textPixelSize: 15
 
     // The part of the box a person can see, in its own coordinates (all of
-    // it unless told). Blocks within `sightMargin` of it are laid out too, so
-    // that a short scroll finds them ready.
-    property real sightTop: -Infinity
-    property real sightBottom: Infinity
+    // it unless told), as a top and a height: scrolling moves the top alone.
+    // Blocks within `sightMargin` of it are laid out too, so that a short
+    // scroll finds them ready.
+    property real sightTop: 0
+    property real sightHeight: Infinity
     readonly property real sightMargin: 600
 
-    onSightTopChanged: updateSight()
-    onSightBottomChanged: updateSight()
+    onSightTopChanged: updateSight(true)
+    onSightHeightChanged: updateSight(true)
 
     // The blocks laid out: the rows from `x` up to, not including, `y`. At
     // first the top block only, if the box's top is within reach.
     property point shownRows: Qt.point(0, sees(0, 0) ? 1 : 0)
+    // Whether the sight reaches the last block. Then the last
+    // `endRowsInSight` blocks are laid out as soon as they are made: a
+    // growing answer that the list follows adds a few blocks a frame, and
+    // the list then shows its end.
+    property bool followsEnd: sees(0, 0)
+    readonly property int endRowsInSight: 2
 
     function sees(top, bottom) {
-        return bottom >= sightTop - sightMargin && top <= sightBottom + sightMargin
+        return bottom >= sightTop - sightMargin && top <= sightTop + sightHeight + sightMargin
     }
 
     // The first of the rows `from` to `to` whose block passes, else `to`;
@@ -55,21 +62,22 @@ FocusScope {
         return from
     }
 
-    function updateSight() {
+    // When the sight has not moved but the blocks have (they grew, or new
+    // ones were placed), the sight is about to follow them: the blocks below
+    // it stay as they are until it has.
+    function updateSight(sightMoved) {
         const count = blockRepeater.count
         // New blocks wait at the top until the column places them below
         // the others.
         const placed = count === 0 ? 0 : firstRow(1, count, block => !block || block.y === 0)
         const top = sightTop - sightMargin
-        const bottom = sightBottom + sightMargin
+        const bottom = sightTop + sightHeight + sightMargin
         const from = firstRow(0, placed, block => block.y + block.height >= top)
         let to = firstRow(from, placed, block => block.y > bottom)
-        // A sight reaching past the last block shows the next one from its
-        // start: a growing answer's new block is laid out once, not measured
-        // first.
-        const last = placed > 0 ? blockRepeater.itemAt(placed - 1) : null
-        if (to === count && (last ? last.y + last.height <= bottom : sees(0, 0)))
-            ++to
+        if (sightMoved)
+            followsEnd = to === count && (from < count || sees(0, 0))
+        else if (from < shownRows.y)
+            to = Math.max(to, shownRows.y)
         if (from !== shownRows.x || to !== shownRows.y)
             shownRows = Qt.point(from, to)
     }
@@ -146,8 +154,10 @@ FocusScope {
                 required property string blockText
                 // Out of sight a block shows no text and keeps only its size:
                 // the glyphs of a long answer's every block would weigh many
-                // times the text.
+                // times the text. (While the repeater makes added blocks,
+                // its count is already the new one.)
                 readonly property bool inSight: index >= box.shownRows.x && index < box.shownRows.y
+                                                || box.followsEnd && index >= blockRepeater.count - box.endRowsInSight
                 // Its natural width and its height, from its last layout or
                 // measured while out of sight.
                 property size measured
@@ -164,15 +174,21 @@ FocusScope {
                     measured = inSight ? Qt.size(implicitWidth, implicitHeight) : box.sizeOf(blockText)
                 }
 
-                Component.onCompleted: measure()
-                onBlockTextChanged: if (!inSight) measure()
+                // Measured once made, and again when the text changes.
+                property bool made: false
+
+                Component.onCompleted: {
+                    made = true
+                    measure()
+                }
+                onBlockTextChanged: if (made && !inSight) measure()
                 onImplicitWidthChanged: if (inSight) measure()
                 onImplicitHeightChanged: if (inSight) measure()
                 onMeasuredChanged: box.blockWidthChanged(measured.width)
             }
         }
 
-        onPositioningComplete: box.updateSight()
+        onPositioningComplete: box.updateSight(false)
         // Once the width has settled, the blocks out of sight measure again.
         onWidthChanged: resized.restart()
     }
