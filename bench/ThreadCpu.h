@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace korva::bench {
@@ -12,6 +14,21 @@ inline double threadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Time the calling thread has spent ready to run but waiting for a CPU, in
+// seconds (Linux's schedstat; NaN where it cannot be read). Wall time less
+// CPU less this wait is time the thread was blocked (a lock, a page fault).
+inline double threadRunQueueWaitSeconds()
+{
+    FILE *file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (!file)
+        return NAN;
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const bool read = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(file);
+    return read ? double(waiting) / 1e9 : NAN;
 }
 
 } // namespace korva::bench

@@ -2,8 +2,10 @@
 // the chat screen on show (offscreen): the longest gap between two frames
 // from the send until a moment after the answer has ended, so that whatever
 // the send, the answer and its end do on the window's thread is inside it
-// (bar: 16 ms, one frame). The window is asked for a frame after every
-// frame, so a gap is the window's thread busy, not an idle screen. Over the
+// (bar: 16 ms, one frame). The window is asked to draw again after every
+// frame (update(), not requestUpdate(), which draws nothing while nothing
+// has changed) and its events run without the pauses of QTest::qWait, so a
+// gap is the window's thread busy, not an idle screen or the bench. Over the
 // generated histories of 1,000 conversations of 50 messages (about 30 MB)
 // and 2,000 of 100 (about 140 MB, generated once and kept in the build
 // folder); the fake model service runs in a child process.
@@ -18,13 +20,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +46,28 @@ constexpr int kSends = 5;
 // What the window may still do after the answer's end: the saves' hand-off,
 // the list's new order, the usage line.
 constexpr int kAfterAnswerMs = 500;
+
+// Runs the window's events until `done` holds or `ms` have passed; whether
+// `done` holds.
+template <typename Done>
+bool runEventsUntil(Done done, int ms)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+void runEventsFor(int ms)
+{
+    runEventsUntil([] { return false; }, ms);
+}
 
 FakeReply answer()
 {
@@ -103,6 +128,11 @@ FrameGaps longestGap(const History &history, const QString &baseUrl)
     // whatever the scheduler gave to other threads meanwhile.
     double lastSwapCpu = 0;
     double longestWork = 0;
+    // Of the longest gap: the thread's own CPU and its wait for a CPU; the
+    // rest it was blocked.
+    double lastSwapWait = 0;
+    double longestGapCpu = 0;
+    double longestGapWait = 0;
     qint64 frames = 0;
     // Where the longest gap ended: ms after its send, and whether the answer
     // was still streaming then.
@@ -114,42 +144,47 @@ FrameGaps longestGap(const History &history, const QString &baseUrl)
         [&] {
             const qint64 now = clock.nsecsElapsed();
             const double nowCpu = bench::threadCpuSeconds();
+            const double nowWait = bench::threadRunQueueWaitSeconds();
             if (measuring && lastSwap >= 0)
                 longestWork = std::max(longestWork, nowCpu - lastSwapCpu);
-            lastSwapCpu = nowCpu;
             if (measuring) {
                 if (lastSwap >= 0 && now - lastSwap > longest) {
                     longest = now - lastSwap;
                     longestEndedAfterSend = now - sentAt;
                     longestWhileStreaming = model.isStreaming();
+                    longestGapCpu = nowCpu - lastSwapCpu;
+                    longestGapWait = nowWait - lastSwapWait;
                 }
                 ++frames;
             }
+            lastSwapCpu = nowCpu;
+            lastSwapWait = nowWait;
             lastSwap = now;
-            window->requestUpdate();
+            window->update();
         },
         Qt::QueuedConnection);
-    window->requestUpdate();
-    QTest::qWait(1000);
+    window->update();
+    runEventsFor(1000);
 
     for (int send = 0; send < kSends; ++send) {
-        QTest::qWait(300);
+        runEventsFor(300);
         measuring = true;
         sentAt = clock.nsecsElapsed();
         if (!model.send(QStringLiteral("写一段秋天"))) {
             std::printf("the question was not sent: %s\n", qPrintable(model.errorText()));
             return {};
         }
-        if (!QTest::qWaitFor([&] { return !model.isStreaming(); }, 30000)) {
+        if (!runEventsUntil([&] { return !model.isStreaming(); }, 30000)) {
             std::printf("the answer did not end\n");
             return {};
         }
-        QTest::qWait(kAfterAnswerMs);
+        runEventsFor(kAfterAnswerMs);
         measuring = false;
     }
-    std::printf("%s: %d sends, %lld frames, longest gap %.1f ms, ending %.0f ms after its send (%s)\n",
+    std::printf("%s: %d sends, %lld frames, longest gap %.1f ms (%.1f ms CPU, %.1f ms waiting for a CPU), "
+                "ending %.0f ms after its send (%s)\n",
                 history.label, kSends, static_cast<long long>(frames), double(longest) / 1e6,
-                double(longestEndedAfterSend) / 1e6,
+                longestGapCpu * 1e3, longestGapWait * 1e3, double(longestEndedAfterSend) / 1e6,
                 longestWhileStreaming ? "while streaming" : "after the answer");
     std::fflush(stdout);
     if (frames <= 1)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace korva::platform {
 
@@ -63,31 +64,69 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes, ExistingFile
 
 bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &pieces, ExistingFile existing)
 {
-    const QFileInfo info(path);
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-
-    // mkostemp creates the file 0600, so the content is never readable by others.
-    QByteArray temporary = folder + '/' + QFile::encodeName(temporaryNamePrefix(info.fileName())) + "XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-
-    bool ok = true;
+    AtomicFileWriter file(path, existing);
     for (const QByteArrayView piece : pieces)
-        ok = ok && writeAll(fd, piece.data(), piece.size());
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && moveIntoPlace(temporary, target, existing);
-    if (!ok) {
+        file.append(piece);
+    return file.commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(const QString &path, ExistingFile existing)
+    : m_existing(existing)
+{
+    const QFileInfo info(path);
+    m_target = QFile::encodeName(info.absoluteFilePath());
+    m_folder = QFile::encodeName(info.absolutePath());
+    // mkostemp creates the file 0600, so the content is never readable by others.
+    m_temporary = m_folder + '/' + QFile::encodeName(temporaryNamePrefix(info.fileName())) + "XXXXXX";
+    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        m_error = errno;
+        m_temporary.clear();
+    }
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    giveUp();
+}
+
+void AtomicFileWriter::append(QByteArrayView bytes)
+{
+    if (!failed() && !writeAll(m_fd, bytes.data(), bytes.size()))
+        fail();
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (!failed() && ::fsync(m_fd) != 0)
+        fail();
+    const int fd = std::exchange(m_fd, -1);
+    if (fd >= 0 && ::close(fd) != 0 && !failed())
+        fail();
+    if (!failed() && !moveIntoPlace(m_temporary, m_target, m_existing))
+        fail();
+    if (failed()) {
+        giveUp();
         // The caller may tell the person why: errno is the failure's own.
-        const int error = errno;
-        ::unlink(temporary.constData());
-        errno = error;
+        errno = m_error;
         return false;
     }
-    syncFolder(folder);
+    m_temporary.clear();
+    syncFolder(m_folder);
     return true;
+}
+
+void AtomicFileWriter::fail()
+{
+    m_error = errno != 0 ? errno : EIO;
+}
+
+void AtomicFileWriter::giveUp()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_temporary.isEmpty())
+        ::unlink(std::exchange(m_temporary, QByteArray()).constData());
 }
 
 } // namespace korva::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -22,6 +23,37 @@ bool writeFileAtomically(const QString &path, QByteArrayView bytes,
 // The same, for content that comes in pieces: the file holds them in order.
 bool writeFileAtomically(const QString &path, const QList<QByteArrayView> &pieces,
                          ExistingFile existing = ExistingFile::Replace);
+
+// The same for content made while it is written, so that it never has to be
+// held whole: append() each piece as it is made, then commit(). Nothing is
+// at `path` before commit(); a file given up (destroyed uncommitted, or
+// after a failure) leaves no temporary behind.
+class AtomicFileWriter
+{
+public:
+    explicit AtomicFileWriter(const QString &path, ExistingFile existing = ExistingFile::Replace);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    // After the first failure, later pieces are dropped.
+    void append(QByteArrayView bytes);
+    bool failed() const { return m_error != 0; }
+    // Flushes the file to disk and puts it in place. Returns whether it is;
+    // after a failure errno says why.
+    bool commit();
+
+private:
+    void fail();
+    void giveUp();
+
+    const ExistingFile m_existing;
+    QByteArray m_target;
+    QByteArray m_folder;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    int m_error = 0;
+};
 
 // The name a temporary file of `fileName` starts with, followed by six
 // random characters: hidden, and only ever beside its target.

@@ -2,6 +2,7 @@
 
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/StoreFile.h"
 
 #include <QDir>
@@ -16,6 +17,27 @@ namespace korva::platform {
 namespace {
 
 const QString kDayFormat = QStringLiteral("yyyyMMdd");
+
+// A long history runs to a hundred megabytes and more: it is copied a
+// piece at a time rather than read whole into memory.
+constexpr qint64 copyPieceBytes = qint64(1) << 20;
+
+bool copyInPieces(RegularFile &source, const QString &to)
+{
+    AtomicFileWriter copy(to, ExistingFile::Keep);
+    QByteArray piece(copyPieceBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(piece.data(), piece.size());
+        if (read < 0)
+            return false;
+        if (read == 0)
+            break;
+        copy.append(QByteArrayView(piece.constData(), read));
+        if (copy.failed())
+            return false;
+    }
+    return copy.commit();
+}
 
 } // namespace
 
@@ -41,11 +63,9 @@ QString DailyBackup::beforeSave(const QDate &today)
         m_done = today;
         return {};
     }
-    const StoreFileContent content = readStoreFile(m_path);
-    if (content.status != StoreFileContent::Status::Read)
-        return {};
-    if (!makePrivateFolder(QFileInfo(copy).absolutePath())
-        || !writeFileAtomically(copy, content.bytes, ExistingFile::Keep))
+    RegularFile source(m_path);
+    if (!source.isOpen() || source.size() > maxStoreFileBytes
+        || !makePrivateFolder(QFileInfo(copy).absolutePath()) || !copyInPieces(source, copy))
         return {};
     m_done = today;
     dropOldCopies();

@@ -7,6 +7,10 @@
 #include <QHash>
 
 #include <exception>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 #include <new>
 #include <system_error>
 #include <utility>
@@ -51,6 +55,18 @@ private:
     std::condition_variable m_done;
     QHash<QString, int> m_count;
 };
+
+// Saves give way to the window's thread: on a machine of two cores an encode
+// of a long history would otherwise take the core the next frame needs.
+// Low, not idle: a save still goes ahead on a busy machine.
+void lowerThisThreadsPriority()
+{
+#if defined(__linux__)
+    constexpr int saverNiceness = 10;
+    // On Linux a thread has a niceness of its own.
+    ::setpriority(PRIO_PROCESS, id_t(::gettid()), saverNiceness);
+#endif
+}
 
 } // namespace
 
@@ -120,6 +136,7 @@ void Saver::waitUntilIdle() const
 
 void Saver::work()
 {
+    lowerThisThreadsPriority();
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });

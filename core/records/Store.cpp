@@ -1,11 +1,11 @@
 #include "records/Store.h"
 
 #include "records/RecordsJson.h"
+#include "records/SessionsFile.h"
 
 #include "platform/AppFolder.h"
 #include "platform/KeyMask.h"
 #include "platform/LeftoverTemporaries.h"
-#include "platform/RunInParallel.h"
 #include "platform/StoreFile.h"
 #include "platform/WriteFailure.h"
 
@@ -17,45 +17,6 @@
 #include <system_error>
 
 namespace korva {
-
-namespace {
-
-// Text that is written in pieces, in order, without joining them first.
-struct PiecewiseText
-{
-    QList<QByteArray> buffers;
-    QList<QByteArrayView> pieces;
-};
-
-// The pretty text of the whole list. A long list is encoded in two halves at
-// once, each as an array of its own; joined at the seam they are exactly the
-// text of the whole list.
-PiecewiseText encodeSessionsFile(const QList<Session> &sessions)
-{
-    PiecewiseText text;
-    if (!platform::worthASecondThread(size_t(sessions.size()))) {
-        text.buffers = {sessionsToJson(sessions, json::Style::pretty)};
-        text.pieces = {text.buffers[0]};
-        return text;
-    }
-    const qsizetype half = sessions.size() / 2;
-    text.buffers.resize(2);
-    platform::runInParallel(
-        [&] { text.buffers[0] = sessionsToJson(sessions.first(half), json::Style::pretty); },
-        [&] { text.buffers[1] = sessionsToJson(sessions.sliced(half), json::Style::pretty); });
-    const QByteArray &first = text.buffers[0];
-    const QByteArray &second = text.buffers[1];
-    // "[\n  a,\n  b\n]" and "[\n  c\n]" join as "[\n  a,\n  b" "," "\n  c\n]".
-    if (!first.endsWith("\n]") || !second.startsWith("[\n")) {
-        text.buffers = {sessionsToJson(sessions, json::Style::pretty)};
-        text.pieces = {text.buffers[0]};
-        return text;
-    }
-    text.pieces = {QByteArrayView(first).chopped(2), QByteArrayView(","), QByteArrayView(second).sliced(1)};
-    return text;
-}
-
-} // namespace
 
 Store::Store(std::shared_ptr<platform::Keychain> keychain, const std::optional<QString> &folder,
              QObject *parent)
@@ -149,14 +110,9 @@ void Store::saveSessions(const QList<Session> &sessions)
 {
     const QString path = QDir(m_folder).filePath(sessionsFileName());
     m_saver.submit(path, [this, path, sessions]() -> QString {
-        PiecewiseText text;
-        try {
-            text = encodeSessionsFile(sessions);
-        } catch (const std::exception &) {
-            return platform::encodeFailure(path);
-        }
         m_sessionsBackup.beforeSave();
-        return write(path, text.pieces);
+        keepFolder();
+        return writeSessionsFile(path, sessions);
     });
 }
 
@@ -189,10 +145,15 @@ void Store::saveSettings(const AppSettings &settings)
 
 QString Store::write(const QString &path, const QList<QByteArrayView> &pieces) const
 {
+    keepFolder();
+    return platform::writeFileOrSayWhy(path, pieces);
+}
+
+void Store::keepFolder() const
+{
     // The folder may have been removed since the store was made.
     if (!QFileInfo(m_folder).isDir())
         platform::makePrivateFolder(m_folder);
-    return platform::writeFileOrSayWhy(path, pieces);
 }
 
 // Reads the key into memory. A read that fails keeps `fallback`, what the

@@ -96,6 +96,8 @@ signals:
 private:
     // On the saver's thread: "" once written, else why not.
     QString write(const QString &path, const QList<QByteArrayView> &pieces) const;
+    // Makes the folder again if it has gone since the store was made.
+    void keepFolder() const;
     void readAPIKey(std::optional<QString> fallback);
     void noteKeychain(const platform::KeychainOutcome &outcome);
 

@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace korva;
 
 class JsonTest : public QObject
@@ -113,6 +115,65 @@ private slots:
         // A writer can be reused after take().
         write(compact);
         QCOMPARE(compact.take(), text);
+    }
+
+    // A writer that hands its text on as it goes gives, joined, exactly the
+    // text of one that keeps it whole, whatever the piece size, while it
+    // never holds much more than a piece: a string, or verbatim text
+    // longer than a piece, is the most it holds at once.
+    void textHandedOnInPiecesJoinsToTheWhole_data()
+    {
+        QTest::addColumn<int>("pieceBytes");
+        QTest::addColumn<int>("style");
+        for (const int bytes : {1, 7, 64, 4096}) {
+            QTest::addRow("%d bytes, compact", bytes) << bytes << int(json::Style::compact);
+            QTest::addRow("%d bytes, pretty", bytes) << bytes << int(json::Style::pretty);
+        }
+    }
+
+    void textHandedOnInPiecesJoinsToTheWhole()
+    {
+        QFETCH(int, pieceBytes);
+        QFETCH(int, style);
+        const QString longText
+            = QString(3000, QChar(u'秋')) + QStringLiteral("\n\"\\") + QString(500, QChar(u'a'));
+        const auto write = [&](json::Writer &out) {
+            out.beginArray();
+            for (int i = 0; i < 20; ++i) {
+                out.beginObject();
+                out.key("n");
+                out.integer(i);
+                out.key("text");
+                out.string(i % 5 == 0 ? QStringView(longText) : QStringView(u"短"));
+                out.key("kept");
+                out.verbatim(
+                    i % 7 == 0 ? std::string_view(R"([1,2,3,"a long kept text, longer than a small piece"])")
+                               : std::string_view("[]"));
+                out.endObject();
+            }
+            out.endArray();
+        };
+        json::Writer whole{json::Style(style)};
+        write(whole);
+        const QByteArray expected = whole.take();
+
+        QByteArray joined;
+        qsizetype largestPiece = 0;
+        json::Writer pieces(
+            json::Style(style),
+            [&](QByteArrayView piece) {
+                QVERIFY(!piece.isEmpty());
+                joined += piece;
+                largestPiece = std::max(largestPiece, piece.size());
+            },
+            pieceBytes);
+        write(pieces);
+        pieces.flush();
+        QCOMPARE(joined, expected);
+        QVERIFY(largestPiece <= std::max<qsizetype>(pieceBytes, longText.size() * 6 + 2));
+        // Nothing is left over once flushed.
+        pieces.flush();
+        QCOMPARE(joined.size(), expected.size());
     }
 
     void numbersRoundTrip()

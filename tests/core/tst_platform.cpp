@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -237,6 +238,22 @@ private slots:
             }
         }
         QCOMPARE(done.load(), 3);
+    }
+
+    // Jobs run below the caller's priority: on two cores an encode of a
+    // long history must leave the window's thread its core.
+    void saverJobsGiveWayToTheCaller()
+    {
+        const int callers = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+        std::atomic<int> jobs = callers;
+        {
+            Saver saver(QStringLiteral("korva.test"));
+            saver.submit(QStringLiteral("f"), [&] {
+                jobs = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+                return QString();
+            });
+        }
+        QVERIFY2(jobs.load() > callers, qPrintable(QStringLiteral("%1 vs %2").arg(jobs.load()).arg(callers)));
     }
 
     void missingStoreFileLoadsAsNothingWithoutACopy()

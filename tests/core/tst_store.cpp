@@ -1,6 +1,7 @@
 #include "TestMain.h"
 
 #include "FileSizeLimit.h"
+#include "GeneratedHistory.h"
 #include "platform/AppFolder.h"
 #include "platform/InMemoryKeychain.h"
 #include "platform/json/JsonDocument.h"
@@ -472,6 +473,45 @@ private slots:
         QTRY_VERIFY(!memorySaved.isEmpty() && contentOf(f.file("memory.json")) == notes);
         QCOMPARE(MemoryStore(f.folder).items().size(), 100);
         QCOMPARE(MemoryStore(f.folder).items().last().title, QStringLiteral("第 99 条"));
+    }
+
+    // A history of a few megabytes is written a piece at a time, yet the
+    // file is byte for byte the text of the whole list, both as the window
+    // holds it after a load (message lists still as read) and after
+    // changes; the day's copy is the old file whole. A disk that fills up
+    // part way through leaves the old file and no temporary.
+    void historyLongerThanAPieceIsWrittenWholeOrNotAtAll()
+    {
+        Fixture f;
+        const QList<Session> history = test::generatedHistory(80, 50);
+        f.store.saveSessions(history);
+        f.store.waitForSaves();
+        const QByteArray first = contentOf(f.file("sessions.json"));
+        QVERIFY(first.size() > 2 * 1024 * 1024);
+        QCOMPARE(first, sessionsToJson(history, json::Style::pretty));
+
+        QList<Session> changed = f.store.loadSessions();
+        changed[3].title = QStringLiteral("改过的标题");
+        changed[40].messages.append(sampleSessions().first().messages.list().first());
+        f.store.saveSessions(changed);
+        f.store.waitForSaves();
+        const QByteArray second = contentOf(f.file("sessions.json"));
+        QCOMPARE(second, sessionsToJson(changed, json::Style::pretty));
+        const QString today
+            = QDir(f.folder).filePath(QStringLiteral("backups/sessions-%1.json")
+                                          .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+        QCOMPARE(contentOf(today), first);
+
+        QSignalSpy failed(&f.store, &Store::saveFailed);
+        {
+            FileSizeLimit limit(first.size() / 2);
+            f.store.saveSessions(history);
+            f.store.waitForSaves();
+        }
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().at(1).toString(), QStringLiteral("无法写入 sessions.json（磁盘已满）"));
+        QCOMPARE(contentOf(f.file("sessions.json")), second);
+        QCOMPARE(entriesOf(f.folder), QStringList{QStringLiteral("sessions.json")});
     }
 
     void failedSaveLeavesTheOldFile()

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,8 +76,17 @@ Writer::Writer(Style style, qsizetype expectedBytes)
     }
 }
 
+Writer::Writer(Style style, Sink sink, qsizetype pieceBytes)
+    : m_style(style)
+    , m_sink(std::move(sink))
+{
+    m_buffer.resize(pieceBytes);
+}
+
 char *Writer::reserve(qsizetype bytes)
 {
+    if (m_sink && m_size + bytes > m_buffer.size())
+        flush();
     const qsizetype needed = m_size + bytes;
     if (needed > m_buffer.size()) {
         m_buffer.resize(std::max({needed, m_buffer.size() * 2, qsizetype(4096)}));
@@ -153,6 +163,12 @@ void Writer::endArray()
 void Writer::verbatim(std::string_view jsonText)
 {
     beforeValue();
+    if (m_sink && qsizetype(jsonText.size()) > m_buffer.size()) {
+        // Passed on as it stands rather than copied into a grown buffer.
+        flush();
+        m_sink(QByteArrayView(jsonText.data(), qsizetype(jsonText.size())));
+        return;
+    }
     std::memcpy(reserve(qsizetype(jsonText.size())), jsonText.data(), jsonText.size());
     m_size += qsizetype(jsonText.size());
 }
@@ -310,6 +326,13 @@ void Writer::dateTime(const QDateTime &instant)
     platform::formatIsoDate(instant, out + 1);
     out[platform::isoDateLength + 1] = '"';
     m_size += platform::isoDateLength + 2;
+}
+
+void Writer::flush()
+{
+    if (m_size > 0)
+        m_sink(QByteArrayView(m_buffer.constData(), m_size));
+    m_size = 0;
 }
 
 QByteArray Writer::take()

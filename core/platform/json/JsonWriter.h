@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QStringView>
 #include <QUuid>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +27,13 @@ enum class Style {
 class Writer
 {
 public:
+    using Sink = std::function<void(QByteArrayView)>;
+
     explicit Writer(Style style = Style::compact, qsizetype expectedBytes = 0);
+    // Hands the text on to `sink` whenever a piece of about `pieceBytes` has
+    // gathered, so that however long the text, the writer holds one piece
+    // (or one longer string); flush() hands on the rest.
+    Writer(Style style, Sink sink, qsizetype pieceBytes);
 
     void beginObject();
     void endObject();
@@ -59,6 +67,9 @@ public:
 
     // The text written so far; the writer starts afresh.
     QByteArray take();
+    // Hands the text written so far to the sink; the writer goes on where
+    // it stands, inside the same arrays and objects.
+    void flush();
 
 private:
     char *reserve(qsizetype bytes);
@@ -70,6 +81,7 @@ private:
     QByteArray m_buffer; // m_size bytes used, the rest is scratch
     qsizetype m_size = 0;
     Style m_style;
+    Sink m_sink;
     // One entry per open container: true until its first element is written.
     std::vector<bool> m_empty;
     bool m_afterKey = false;
