@@ -4,13 +4,15 @@
 // Each answer goes into a fresh conversation; the next question is asked as
 // soon as an answer ends (at the latest at the 4 MB limit of an answer).
 // Prints the peak resident memory of the whole process (bar: 250 MB) and
-// the longest gap between two frames while an answer streamed (bar: 50 ms).
+// the longest gap between two frames while an answer streamed (bar: 50 ms);
+// its events run without the pauses of QTest::qWait, which would count as gaps.
 #include "AppModelWorld.h"
 #include "BenchFigure.h"
 #include "ChatWindow.h"
 #include "FakeReply.h"
 #include "ForkedService.h"
 #include "KorvaUi.h"
+#include "RunEvents.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -19,7 +21,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -122,9 +123,9 @@ int measure(int argc, char **argv)
         }
         const qint64 left = qint64(seconds) * 1000 - clock.elapsed();
         // The flood's time is up in the middle of an answer: Stop ends it.
-        if (!QTest::qWaitFor([&] { return !model.isStreaming(); }, int(std::max<qint64>(1, left))))
+        if (!bench::runEventsUntil([&] { return !model.isStreaming(); }, int(std::max<qint64>(1, left))))
             model.stop();
-        if (!QTest::qWaitFor([&] { return !model.isStreaming(); }, 5000)) {
+        if (!bench::runEventsUntil([&] { return !model.isStreaming(); }, 5000)) {
             std::printf("Stop did not end the answer\n");
             return 1;
         }

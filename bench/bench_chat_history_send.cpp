@@ -16,18 +16,17 @@
 #include "ForkedService.h"
 #include "GeneratedHistory.h"
 #include "KorvaUi.h"
+#include "RunEvents.h"
 #include "ThreadCpu.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -46,28 +45,6 @@ constexpr int kSends = 5;
 // What the window may still do after the answer's end: the saves' hand-off,
 // the list's new order, the usage line.
 constexpr int kAfterAnswerMs = 500;
-
-// Runs the window's events until `done` holds or `ms` have passed; whether
-// `done` holds.
-template <typename Done>
-bool runEventsUntil(Done done, int ms)
-{
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(5);
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-void runEventsFor(int ms)
-{
-    runEventsUntil([] { return false; }, ms);
-}
 
 FakeReply answer()
 {
@@ -164,21 +141,21 @@ FrameGaps longestGap(const History &history, const QString &baseUrl)
         },
         Qt::QueuedConnection);
     window->update();
-    runEventsFor(1000);
+    bench::runEventsFor(1000);
 
     for (int send = 0; send < kSends; ++send) {
-        runEventsFor(300);
+        bench::runEventsFor(300);
         measuring = true;
         sentAt = clock.nsecsElapsed();
         if (!model.send(QStringLiteral("写一段秋天"))) {
             std::printf("the question was not sent: %s\n", qPrintable(model.errorText()));
             return {};
         }
-        if (!runEventsUntil([&] { return !model.isStreaming(); }, 30000)) {
+        if (!bench::runEventsUntil([&] { return !model.isStreaming(); }, 30000)) {
             std::printf("the answer did not end\n");
             return {};
         }
-        runEventsFor(kAfterAnswerMs);
+        bench::runEventsFor(kAfterAnswerMs);
         measuring = false;
     }
     std::printf("%s: %d sends, %lld frames, longest gap %.1f ms (%.1f ms CPU, %.1f ms waiting for a CPU), "

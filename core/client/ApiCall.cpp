@@ -26,8 +26,9 @@ constexpr qsizetype readChunkBytes = 64 * 1024;
 constexpr int gatherMs = 4;
 // How long one turn of reading may hold the window's thread: a reply that
 // arrives faster than it is parsed is read in turns, and the window draws
-// between them.
-constexpr qint64 turnMs = 8;
+// between them. A frame also lays out and draws what the turns brought, so
+// a turn takes a small part of one.
+constexpr qint64 turnMs = 4;
 
 } // namespace
 
