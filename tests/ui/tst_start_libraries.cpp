@@ -45,6 +45,7 @@ private slots:
         QTest::addColumn<QString>("library");
         QTest::newRow("the speech engine") << "libespeak-ng.so";
         QTest::newRow("the audio output") << "libQt6Multimedia.so";
+        QTest::newRow("the file dialogs") << "libQt6QuickDialogs2.so";
     }
 
     void startLeavesOut()
