@@ -29,7 +29,8 @@ QString librariesLoadedAtStart()
 
 } // namespace
 
-// What only some screens use is loaded when first used, not by the start.
+// What only some screens use is loaded when first used, and the keyring once
+// the first frame is out: not by the start.
 class StartLibrariesTest : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ private slots:
         QTest::newRow("the speech engine") << "libespeak-ng.so";
         QTest::newRow("the audio output") << "libQt6Multimedia.so";
         QTest::newRow("the file dialogs") << "libQt6QuickDialogs2.so";
+        QTest::newRow("the keyring") << "libsecret-1.so";
     }
 
     void startLeavesOut()
