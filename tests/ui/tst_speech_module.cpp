@@ -5,7 +5,7 @@
 #include <QFile>
 
 using korva::ReadAloudController;
-using korva::speech::SpeechModule;
+namespace SpeechModule = korva::speech::SpeechModule;
 
 namespace {
 
