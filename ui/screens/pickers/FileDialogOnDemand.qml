@@ -2,8 +2,9 @@ import QtQuick
 import Korva
 
 // The desktop's file dialog, made when it is first opened: screens that
-// never pick a file start without Qt Quick Dialogs.
-Item {
+// never pick a file start without Qt Quick Dialogs. Not an item, so it takes
+// no room where it is declared; the dialog finds its window through it.
+QtObject {
     id: root
 
     property string title
