@@ -13,7 +13,7 @@ QtObject {
     property var nameFilters: []
     property url currentFolder
     // The dialog once it has been opened; null before.
-    property QtObject dialog: null
+    property var dialog: null
 
     signal chosen(var urls)
 

@@ -120,8 +120,9 @@ Item {
                         }
                         content.item = item
                     }
-                    // The library's "open in chat" switches to the chat tab.
-                    onLoaded: if (index === 2) item.chatRequested.connect(() => root.tab = 0)
+                    // The library's "open in chat" switches to the chat tab. Its
+                    // type is not named here, so it is reached as a plain object.
+                    onLoaded: if (index === 2) Object(item).chatRequested.connect(() => root.tab = 0)
                     onShownChanged: if (shown) show()
                     Component.onCompleted: if (shown) show()
                 }
