@@ -1,4 +1,5 @@
 #include "DesktopDialogs.h"
+#include "KeychainAtStart.h"
 #include "KorvaUi.h"
 #include "ReadyProbe.h"
 #include "platform/QtTranslations.h"
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     if (!instance.claim())
         return options.isSet(quitWhenReady) ? 1 : 0; // this launch shows nothing itself
 
+    korva::app::holdKeychainAtStart();
     // The conversations are read while the window is being built.
     korva::Store::shared().prefetchSessions();
     korva::platform::installQtChineseTranslation(app);
@@ -57,13 +59,14 @@ int main(int argc, char *argv[])
         }
     });
     engine.load(QUrl(QStringLiteral("qrc:/Korva/Main.qml")));
+    auto *window = engine.rootObjects().isEmpty()
+        ? nullptr
+        : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (options.isSet(quitWhenReady)) {
-        auto *window = engine.rootObjects().isEmpty()
-            ? nullptr
-            : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         if (!window)
             return 1;
         korva::app::quitWhenMainViewShown(*window, 30000);
     }
+    korva::app::releaseKeychainAfterFirstFrame(window);
     return app.exec();
 }

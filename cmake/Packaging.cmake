@@ -1,7 +1,8 @@
 # Installation layout and the Debian package.
 include(GNUInstallDirs)
 
-install(TARGETS KorvaCore KorvaUI LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# KorvaSpeech goes beside KorvaUI, where SpeechModule looks for it.
+install(TARGETS KorvaCore KorvaUI KorvaSpeech LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS Korva RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/app/desktop/app.korva.Korva.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

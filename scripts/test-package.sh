@@ -31,6 +31,16 @@ if ldd "$scratch/root/usr/bin/Korva" | grep -E "libKorva(Core|UI)" | grep -vq "$
   exit 1
 fi
 
+# Read-aloud's engine is loaded from beside KorvaUI on first use: it must be
+# there, and everything it links must be found.
+speech_module="$(dirname "$(find "$scratch/root" -name 'libKorvaUI.so.*' | head -n 1)")/libKorvaSpeech.so"
+test -f "$speech_module"
+if ldd "$speech_module" | grep -q "not found"; then
+  echo "the packaged speech module lacks libraries:" >&2
+  ldd "$speech_module" | grep "not found" >&2
+  exit 1
+fi
+
 mkdir -m 700 "$scratch/home" "$scratch/runtime"
 env -i PATH=/usr/bin:/bin HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
   LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \

@@ -17,6 +17,7 @@ struct SecretServiceKeychain::JobQueue
     // Touched on the application's thread only.
     std::deque<std::function<void()>> waiting;
     bool busy = false;
+    bool held = false;
 };
 
 namespace {
@@ -81,7 +82,7 @@ MakeJob jobFor(const QString &account)
 
 void startNext(const std::shared_ptr<Queue> &queue)
 {
-    if (queue->busy || queue->waiting.empty())
+    if (queue->busy || queue->held || queue->waiting.empty())
         return;
     queue->busy = true;
     const std::function<void()> start = std::move(queue->waiting.front());
@@ -177,10 +178,35 @@ void SecretServiceKeychain::remove(const QString &account, QObject *context, Don
             std::move(done));
 }
 
+void SecretServiceKeychain::holdJobs()
+{
+    m_queue->held = true;
+}
+
+void SecretServiceKeychain::releaseJobs()
+{
+    m_queue->held = false;
+    startNext(m_queue);
+}
+
+namespace {
+
+const std::shared_ptr<SecretServiceKeychain> &systemInstance()
+{
+    static const auto keychain = std::make_shared<SecretServiceKeychain>();
+    return keychain;
+}
+
+} // namespace
+
 std::shared_ptr<Keychain> systemKeychain()
 {
-    static const std::shared_ptr<Keychain> keychain = std::make_shared<SecretServiceKeychain>();
-    return keychain;
+    return systemInstance();
+}
+
+SecretServiceKeychain &systemSecretService()
+{
+    return *systemInstance();
 }
 
 } // namespace korva::platform

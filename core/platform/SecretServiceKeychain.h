@@ -22,6 +22,11 @@ public:
     void write(const QString &account, const QString &value, QObject *context, Done done) override;
     void remove(const QString &account, QObject *context, Done done) override;
 
+    // Jobs asked for while held wait, in order, until released. On the
+    // application's thread.
+    void holdJobs();
+    void releaseJobs();
+
     struct JobQueue;
 
 private:
@@ -29,5 +34,9 @@ private:
     // Shared with the jobs in flight, which may outlive this object.
     const std::shared_ptr<JobQueue> m_queue;
 };
+
+// The system keychain (systemKeychain()) as what it is, for holding its jobs
+// while the app starts: the keyring's libraries then load after the first frame.
+SecretServiceKeychain &systemSecretService();
 
 } // namespace korva::platform

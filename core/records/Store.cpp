@@ -71,6 +71,12 @@ void Store::prefetchSessions()
     }
 }
 
+bool Store::hasPrefetchedSessions() const
+{
+    const std::lock_guard lock(m_prefetchLock);
+    return m_prefetch.valid() && m_prefetch.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 QList<Session> Store::loadSessions() const
 {
     // A prefetched list is taken only if no save came after it.

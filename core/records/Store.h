@@ -57,6 +57,8 @@ public:
     // start, where the window is built meanwhile. The next loadSessions()
     // takes what was read if the file has not changed since.
     void prefetchSessions();
+    // Whether the prefetch has finished, so loadSessions() returns at once.
+    bool hasPrefetchedSessions() const;
     // Safe from any thread; saves of one store never overlap.
     void saveSessions(const QList<Session> &sessions);
 

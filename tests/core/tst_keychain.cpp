@@ -159,6 +159,32 @@ private slots:
         QVERIFY(!heardByGone);
     }
 
+    // Jobs asked for while the keychain is held wait until it is released,
+    // then run in the order they were asked for.
+    void heldJobsWaitUntilReleased()
+    {
+        if (qEnvironmentVariableIsSet("KORVA_KEYCHAIN_CHILD"))
+            return;
+        SecretServiceKeychain keychain(kTestService);
+        const QString account = QStringLiteral("held");
+        QVERIFY(written(keychain, account, QStringLiteral("v1")));
+        keychain.holdJobs();
+        QObject context;
+        QStringList ends;
+        keychain.read(account, &context, [&ends](const KeychainOutcome &outcome) {
+            ends << outcome.value.value_or(QStringLiteral("-"));
+        });
+        keychain.remove(account, &context,
+                        [&ends](const KeychainOutcome &) { ends << QStringLiteral("removed"); });
+        QTest::qWait(300);
+        QVERIFY(ends.isEmpty());
+
+        keychain.releaseJobs();
+        QTRY_COMPARE_WITH_TIMEOUT(ends, (QStringList{QStringLiteral("v1"), QStringLiteral("removed")}),
+                                  10000);
+        QCOMPARE(readOf(keychain, account).value, std::nullopt);
+    }
+
     // A job started on another thread ends on that thread.
     void jobsFromAnotherThreadEndThere()
     {

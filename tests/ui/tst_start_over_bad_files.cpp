@@ -1,10 +1,10 @@
+#include "AppHome.h"
 #include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,13 +38,9 @@ private slots:
     void startCompletes()
     {
         QFETCH(QString, kind);
-        QTemporaryDir home;
-        const QString data = home.filePath(QStringLiteral("data"));
-        const QString folder = QDir(data).filePath(QStringLiteral("Korva"));
-        const QString runtime = home.filePath(QStringLiteral("run"));
-        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(
-            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const korva::test::AppHome home;
+        QVERIFY(home.isValid());
+        const QString folder = home.appFolder();
         const QStringList hostile = kind == QLatin1String("pipe") ? storeFiles : QStringList{"sessions.json"};
         for (const QString &name : hostile) {
             const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
@@ -57,16 +53,8 @@ private slots:
             }
         }
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // no keyring of the user's
         QProcess app;
-        app.setProcessEnvironment(environment);
+        app.setProcessEnvironment(home.environment());
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         app.start(QStringLiteral(KORVA_APP_PATH), {QStringLiteral("--quit-when-ready")});
         QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));

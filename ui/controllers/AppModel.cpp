@@ -132,6 +132,11 @@ void AppModel::bootstrap()
     }
 }
 
+bool AppModel::canBootstrapAtOnce() const
+{
+    return m_store->hasPrefetchedSessions();
+}
+
 // ---- the list of conversations ----
 
 AppModel::ListState AppModel::listState() const

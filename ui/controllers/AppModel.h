@@ -117,6 +117,9 @@ public:
     // settings' provider (not saved). The first conversation is current.
     // The keys are not waited for: they are read as the stores are made.
     Q_INVOKABLE void bootstrap();
+    // Whether bootstrap() would find the conversations already read (ahead,
+    // while the window was built), so the window can show them in its first frame.
+    Q_INVOKABLE bool canBootstrapAtOnce() const;
 
     const QList<Session> &sessions() const { return m_sessions; }
     // The list models behind the "sessions" and "messages" properties.

@@ -1,6 +1,6 @@
 #include "ReadAloudController.h"
 
-#include "speech/EspeakSpeechSynthesizer.h"
+#include "speech/SpeechModule.h"
 
 #include <QRegularExpression>
 
@@ -19,7 +19,7 @@ const QRegularExpression &citationMarker()
 } // namespace
 
 ReadAloudController::ReadAloudController(QObject *parent)
-    : ReadAloudController(std::make_unique<speech::EspeakSpeechSynthesizer>(), parent)
+    : QObject(parent)
 { }
 
 ReadAloudController::ReadAloudController(std::unique_ptr<speech::SpeechSynthesizer> synthesizer,
@@ -27,13 +27,28 @@ ReadAloudController::ReadAloudController(std::unique_ptr<speech::SpeechSynthesiz
     : QObject(parent)
     , m_synthesizer(std::move(synthesizer))
 {
+    listenTo(*m_synthesizer);
+}
+
+bool ReadAloudController::hasSynthesizer()
+{
+    if (!m_synthesizer) {
+        m_synthesizer = speech::SpeechModule::createSynthesizer();
+        if (m_synthesizer)
+            listenTo(*m_synthesizer);
+    }
+    return m_synthesizer != nullptr;
+}
+
+void ReadAloudController::listenTo(speech::SpeechSynthesizer &synthesizer)
+{
     // The synthesiser may report from any thread; queued onto ours, and
     // dropped by Qt if this controller is gone by then.
     using speech::SpeechSynthesizer;
     for (auto event :
          {&SpeechSynthesizer::didStart, &SpeechSynthesizer::didPause, &SpeechSynthesizer::didContinue,
           &SpeechSynthesizer::didFinish, &SpeechSynthesizer::didCancel}) {
-        connect(m_synthesizer.get(), event, this, &ReadAloudController::synchronize, Qt::QueuedConnection);
+        connect(&synthesizer, event, this, &ReadAloudController::synchronize, Qt::QueuedConnection);
     }
 }
 
@@ -76,14 +91,14 @@ void ReadAloudController::speak(const QString &text)
     const QString clean = cleaned(text);
     if (clean.isEmpty())
         return;
+    if (!hasSynthesizer()) {
+        setProblem(speech::SpeechModule::missingText());
+        return;
+    }
     if (m_synthesizer->isSpeaking())
         m_synthesizer->stopImmediately();
-    const QString problem = m_synthesizer->unavailableReason();
-    if (problem != m_problem) {
-        m_problem = problem;
-        emit problemChanged();
-    }
-    if (!problem.isEmpty())
+    setProblem(m_synthesizer->unavailableReason());
+    if (!m_problem.isEmpty())
         return;
 
     speech::SpeechUtterance utterance;
@@ -99,19 +114,21 @@ void ReadAloudController::speak(const QString &text)
 
 void ReadAloudController::pause()
 {
-    if (m_synthesizer->isSpeaking() && !m_synthesizer->isPaused() && m_synthesizer->pauseImmediately())
+    if (m_synthesizer && m_synthesizer->isSpeaking() && !m_synthesizer->isPaused()
+        && m_synthesizer->pauseImmediately())
         setState(true, true);
 }
 
 void ReadAloudController::resume()
 {
-    if (m_synthesizer->isPaused() && m_synthesizer->continueSpeaking())
+    if (m_synthesizer && m_synthesizer->isPaused() && m_synthesizer->continueSpeaking())
         setState(true, false);
 }
 
 void ReadAloudController::stop()
 {
-    m_synthesizer->stopImmediately();
+    if (m_synthesizer)
+        m_synthesizer->stopImmediately();
     setState(false, false);
     setCurrentText(QString());
 }
@@ -131,6 +148,14 @@ QString ReadAloudController::preferredLanguage() const
             return language;
     }
     return QString(); // the engine's default voice
+}
+
+void ReadAloudController::setProblem(const QString &problem)
+{
+    if (problem == m_problem)
+        return;
+    m_problem = problem;
+    emit problemChanged();
 }
 
 void ReadAloudController::synchronize()

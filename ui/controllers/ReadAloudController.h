@@ -31,7 +31,8 @@ class ReadAloudController : public QObject
     Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 
 public:
-    // Speaks with espeak-ng on the default audio output.
+    // Speaks with espeak-ng on the default audio output, from the speech
+    // module loaded on the first speak().
     explicit ReadAloudController(QObject *parent = nullptr);
     explicit ReadAloudController(std::unique_ptr<speech::SpeechSynthesizer> synthesizer,
                                  QObject *parent = nullptr);
@@ -71,6 +72,10 @@ signals:
     void problemChanged();
 
 private:
+    // Whether there is a synthesizer, making the module's on the first call.
+    bool hasSynthesizer();
+    void listenTo(speech::SpeechSynthesizer &synthesizer);
+    void setProblem(const QString &problem);
     QString preferredLanguage() const;
     void synchronize();
     void setState(bool isSpeaking, bool isPaused);

@@ -84,12 +84,13 @@ Item {
             const view = makeView(data.component)
             const button = reveal(part(view, data.button))
             waitForRendering(view)
-            const dialog = part(view, "rolePlayPicker")
-            verify(!dialog.visible)
+            const picker = part(view, "rolePlayPicker")
+            compare(picker.dialog, null) // made when first opened
             mouseClick(button)
-            tryVerify(() => dialog.visible)
-            compare(dialog.nameFilters[0], "角色卡与世界书 (*.json *.png)")
-            dialog.close()
+            tryVerify(() => picker.dialog && picker.dialog.visible)
+            compare(picker.dialog.nameFilters[0], "角色卡与世界书 (*.json *.png)")
+            compare(picker.dialog.fileMode, 0) // one file
+            picker.dialog.close()
         }
 
         function test_cardWithoutLorebookComesInAtOnce() {

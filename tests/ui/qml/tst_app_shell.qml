@@ -100,6 +100,16 @@ Item {
 
             tabs.tab = 7
             compare(content.item.title, "设置")
+
+            // Each screen is made with the app model, and More with the
+            // channel choice, which makes the picked channel the one in force.
+            mouseClick(findChild(tabs, "tabButton3"))
+            const more = content.item
+            compare(more.objectName, "moreView")
+            compare(more.model, view.model)
+            const added = view.model.providerStore.add("备用", "https://api.example.com", "m1", "openaiCompatible")
+            more.selectHandler(added)
+            compare(view.model.providerName, "备用")
         }
 
         // What was typed on a tab is there again after a trip to other tabs:

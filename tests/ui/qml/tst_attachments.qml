@@ -171,17 +171,23 @@ Item {
         function test_buttonsOpenTheDialogs() {
             const picker = createTemporaryObject(pickerComponent, root)
             waitForRendering(picker)
+            // The dialogs are made when first opened.
+            compare(picker.photoDialog.dialog, null)
+            compare(picker.fileDialog.dialog, null)
             mouseClick(findChild(picker, "photoButton"))
-            tryCompare(picker.photoDialog, "visible", true)
-            compare(picker.photoDialog.fileMode, 1) // several files
-            verify(picker.photoDialog.nameFilters[0].indexOf("*.png") > 0)
-            picker.photoDialog.reject()
-            tryCompare(picker.photoDialog, "visible", false)
+            const photoDialog = picker.photoDialog.dialog
+            tryCompare(photoDialog, "visible", true)
+            compare(photoDialog.fileMode, 1) // several files
+            verify(photoDialog.nameFilters[0].indexOf("*.png") > 0)
+            compare(photoDialog.currentFolder, PickerFolders.pictures)
+            photoDialog.reject()
+            tryCompare(photoDialog, "visible", false)
             mouseClick(findChild(picker, "fileButton"))
-            tryCompare(picker.fileDialog, "visible", true)
-            compare(picker.fileDialog.fileMode, 1)
-            picker.fileDialog.reject()
-            tryCompare(picker.fileDialog, "visible", false)
+            const fileDialog = picker.fileDialog.dialog
+            tryCompare(fileDialog, "visible", true)
+            compare(fileDialog.fileMode, 1)
+            fileDialog.reject()
+            tryCompare(fileDialog, "visible", false)
             compare(picker.draft.count, 0)
         }
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Korva
 
@@ -30,7 +29,7 @@ Rectangle {
         onFilesChosen: urls => root.takeFiles(urls)
         Component.onCompleted: {
             dialog.title = "选择 JSON 文件"
-            dialog.fileMode = FileDialog.OpenFile
+            dialog.several = false
             dialog.nameFilters = ["JSON (*.json *.jsonl)", "所有文件 (*)"]
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Korva
 
 // Picks any files from disk, several at once, starting in Documents or
@@ -20,11 +19,11 @@ Item {
         root.filesChosen(chosen)
     }
 
-    FileDialog {
+    FileDialogOnDemand {
         id: dialog
         title: "选择文件"
-        fileMode: FileDialog.OpenFiles
+        several: true
         currentFolder: PickerFolders.documents
-        onAccepted: root.take(selectedFiles)
+        onChosen: urls => root.take(urls)
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Korva
 
 // Picks pictures from disk, several at once, starting in the Pictures
@@ -23,12 +22,12 @@ Item {
         root.photosChosen(chosen.slice(0, limit), Math.max(0, chosen.length - limit))
     }
 
-    FileDialog {
+    FileDialogOnDemand {
         id: dialog
         title: "选择图片"
-        fileMode: FileDialog.OpenFiles
+        several: true
         currentFolder: PickerFolders.pictures
         nameFilters: ["图片 (*.png *.jpg *.jpeg *.gif *.webp *.heic *.heif *.bmp *.tif *.tiff)"]
-        onAccepted: root.take(selectedFiles)
+        onChosen: urls => root.take(urls)
     }
 }

@@ -36,9 +36,23 @@ Rectangle {
         }
     }
 
-    // Loading reads files on this thread; let the spinner reach the screen
-    // first, so the window never opens blank. Without frames (no window yet)
-    // the fallback starts it a little later anyway.
+    // Conversations read ahead while the window was built: the first frame
+    // is the main view, with no spinner before it.
+    Component.onCompleted: {
+        if (appModel.canBootstrapAtOnce()) {
+            root.bootstrapStarted = true
+            root.bootstrapNow()
+        }
+    }
+
+    function bootstrapNow() {
+        appModel.bootstrap()
+        root.bootstrapped = true
+    }
+
+    // Otherwise loading reads files on this thread; let the spinner reach the
+    // screen first, so the window never opens blank. Without frames (no
+    // window yet) the fallback starts it a little later anyway.
     function startBootstrap() {
         if (root.bootstrapStarted)
             return
@@ -49,10 +63,7 @@ Rectangle {
     Timer {
         id: bootstrapTimer
         interval: 0
-        onTriggered: {
-            appModel.bootstrap()
-            root.bootstrapped = true
-        }
+        onTriggered: root.bootstrapNow()
     }
 
     Timer {

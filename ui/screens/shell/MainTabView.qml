@@ -98,11 +98,13 @@ Item {
 
             Repeater {
                 id: screens
-                model: [chatScreen, writeScreen, libraryScreen, moreScreen, settingsScreen]
+                // Screens by file, not by type: a screen's QML, and what it
+                // imports, loads when its tab is first shown, not at start.
+                model: ["ChatView.qml", "WriteView.qml", "LibraryView.qml", "MoreView.qml", "SettingsView.qml"]
 
                 Loader {
                     required property int index
-                    required property Component modelData
+                    required property string modelData
                     readonly property bool shown: index === content.shownIndex
 
                     anchors.fill: parent
@@ -111,11 +113,16 @@ Item {
                     // Delete on the library list): it takes no input at all.
                     enabled: shown
                     active: false
-                    sourceComponent: modelData
                     function show() {
-                        active = true
+                        if (!active) {
+                            active = true
+                            setSource(modelData, root.screenProperties(index))
+                        }
                         content.item = item
                     }
+                    // The library's "open in chat" switches to the chat tab. Its
+                    // type is not named here, so it is reached as a plain object.
+                    onLoaded: if (index === 2) Object(item).chatRequested.connect(() => root.tab = 0)
                     onShownChanged: if (shown) show()
                     Component.onCompleted: if (shown) show()
                 }
@@ -171,41 +178,12 @@ Item {
         }
     }
 
-    Component {
-        id: chatScreen
-        ChatView {
-            objectName: "chatView"
-            model: root.model
-        }
-    }
-    Component {
-        id: writeScreen
-        WriteView {
-            objectName: "writeView"
-            model: root.model
-        }
-    }
-    Component {
-        id: libraryScreen
-        LibraryView {
-            objectName: "libraryView"
-            model: root.model
-            onChatRequested: root.tab = 0
-        }
-    }
-    Component {
-        id: moreScreen
-        MoreView {
-            objectName: "moreView"
-            model: root.model
-            selectHandler: providerId => root.chooseChannel(providerId)
-        }
-    }
-    Component {
-        id: settingsScreen
-        SettingsView {
-            objectName: "settingsView"
-            model: root.model
-        }
+    // What each screen is made with, by tab.
+    function screenProperties(index) {
+        const names = ["chatView", "writeView", "libraryView", "moreView", "settingsView"]
+        const properties = { objectName: names[index], model: root.model }
+        if (index === 3)
+            properties.selectHandler = providerId => root.chooseChannel(providerId)
+        return properties
     }
 }
