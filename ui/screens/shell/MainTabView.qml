@@ -100,11 +100,17 @@ Item {
                 id: screens
                 // Screens by file, not by type: a screen's QML, and what it
                 // imports, loads when its tab is first shown, not at start.
-                model: ["ChatView.qml", "WriteView.qml", "LibraryView.qml", "MoreView.qml", "SettingsView.qml"]
+                model: [
+                    { file: "ChatView.qml", name: "chatView" },
+                    { file: "WriteView.qml", name: "writeView" },
+                    { file: "LibraryView.qml", name: "libraryView" },
+                    { file: "MoreView.qml", name: "moreView" },
+                    { file: "SettingsView.qml", name: "settingsView" }
+                ]
 
                 Loader {
                     required property int index
-                    required property string modelData
+                    required property var modelData
                     readonly property bool shown: index === content.shownIndex
 
                     anchors.fill: parent
@@ -116,13 +122,13 @@ Item {
                     function show() {
                         if (!active) {
                             active = true
-                            setSource(modelData, root.screenProperties(index))
+                            setSource(modelData.file, root.screenProperties(modelData.name))
                         }
                         content.item = item
                     }
                     // The library's "open in chat" switches to the chat tab. Its
                     // type is not named here, so it is reached as a plain object.
-                    onLoaded: if (index === 2) Object(item).chatRequested.connect(() => root.tab = 0)
+                    onLoaded: if (modelData.name === "libraryView") Object(item).chatRequested.connect(() => root.tab = 0)
                     onShownChanged: if (shown) show()
                     Component.onCompleted: if (shown) show()
                 }
@@ -178,11 +184,10 @@ Item {
         }
     }
 
-    // What each screen is made with, by tab.
-    function screenProperties(index) {
-        const names = ["chatView", "writeView", "libraryView", "moreView", "settingsView"]
-        const properties = { objectName: names[index], model: root.model }
-        if (index === 3)
+    // What a screen is made with, by its name.
+    function screenProperties(name) {
+        const properties = { objectName: name, model: root.model }
+        if (name === "moreView")
             properties.selectHandler = providerId => root.chooseChannel(providerId)
         return properties
     }
