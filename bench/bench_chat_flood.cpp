@@ -13,6 +13,7 @@
 #include "ForkedService.h"
 #include "KorvaUi.h"
 #include "RunEvents.h"
+#include "ThreadCpu.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -99,13 +100,28 @@ int measure(int argc, char **argv)
     qint64 lastSwap = -1;
     qint64 longest = 0;
     qint64 frames = 0;
+    // Of the longest gap: the window thread's own CPU, its wait for a CPU
+    // (the rest it was blocked), and how long the answer was when it ended.
+    double lastSwapCpu = 0;
+    double lastSwapWait = 0;
+    double longestGapCpu = 0;
+    double longestGapWait = 0;
+    qsizetype longestAtLength = 0;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
             const qint64 now = clock.nsecsElapsed();
-            if (lastSwap >= 0 && model.isStreaming())
-                longest = std::max(longest, now - lastSwap);
+            const double nowCpu = bench::threadCpuSeconds();
+            const double nowWait = bench::threadRunQueueWaitSeconds();
+            if (lastSwap >= 0 && model.isStreaming() && now - lastSwap > longest) {
+                longest = now - lastSwap;
+                longestGapCpu = nowCpu - lastSwapCpu;
+                longestGapWait = nowWait - lastSwapWait;
+                longestAtLength = model.currentMessages().isEmpty() ? 0 : model.currentMessages().last().text.size();
+            }
             lastSwap = now;
+            lastSwapCpu = nowCpu;
+            lastSwapWait = nowWait;
             ++frames;
         },
         Qt::DirectConnection);
@@ -133,8 +149,11 @@ int measure(int argc, char **argv)
         characters += model.currentMessages().isEmpty() ? 0 : model.currentMessages().last().text.size();
     }
     const double elapsedSeconds = double(clock.elapsed()) / 1000.0;
-    std::printf("%d answers, %lld characters, %lld frames in %.1f s\n", answers,
-                static_cast<long long>(characters), static_cast<long long>(frames), elapsedSeconds);
+    std::printf("%d answers, %lld characters, %lld frames in %.1f s; longest gap %.1f ms (%.1f ms CPU, %.1f ms "
+                "waiting for a CPU), at %lld characters into its answer\n",
+                answers, static_cast<long long>(characters), static_cast<long long>(frames), elapsedSeconds,
+                double(longest) / 1e6, longestGapCpu * 1e3, longestGapWait * 1e3,
+                static_cast<long long>(longestAtLength));
     const QString duration = QString::number(seconds) + QStringLiteral(" s");
     bench::reportFigure(qPrintable(QStringLiteral("chat flood: peak memory, ") + duration), peakMegabytes(),
                         "MB", 250.0);

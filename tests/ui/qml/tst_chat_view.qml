@@ -128,9 +128,7 @@ Item {
 
         // The block items a message's text shows, top to bottom.
         function blocksOf(row) {
-            const column = children(findChild(row, "messageText")).find(c => c.visible !== undefined
-                                                                          && children(c).length > 0)
-            return children(column).filter(c => c.objectName === "messageBlock")
+            return children(findChild(row, "messageBlocks")).filter(c => c.objectName === "messageBlock")
         }
 
         // A long answer shows as blocks; a piece added to it changes its last
@@ -162,6 +160,28 @@ Item {
             const question = blocksOf(bubbles(chat)[0])
             compare(question.length, 1)
             compare(question[0].blockText, "写长一点")
+        }
+
+        // An answer whose first piece is already several blocks long lays
+        // them out at the bubble's width only, not first at the width of the
+        // whole text on one line while the bubble's layout catches up.
+        function test_longFirstPieceIsLaidOutAtTheBubblesWidthOnly() {
+            const chat = makeChat()
+            const longText = "秋风起，落叶满阶".repeat(1500)
+            backend.enqueueAnswer([longText], 300)
+            type(chat, "写长一点")
+            mouseClick(part(chat, "sendButton"))
+            tryVerify(() => bubbles(chat).length === 2, 3000)
+            const answer = bubbles(chat)[1]
+            const column = findChild(answer, "messageBlocks")
+            const widths = [column.width]
+            column.widthChanged.connect(() => widths.push(column.width))
+
+            tryCompare(answer, "shownText", longText, 5000)
+            verify(blocksOf(answer).length >= 3, "blocks: " + blocksOf(answer).length)
+            verify(widths.every(width => width <= answer.maxTextWidth),
+                   "widths the blocks took: " + widths.join(", ") + "; the bubble's text: " + answer.maxTextWidth)
+            tryCompare(chat.model, "isStreaming", false, 5000)
         }
 
         // The laid-out texts under an item: the blocks that carry glyphs.

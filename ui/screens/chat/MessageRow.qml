@@ -18,6 +18,7 @@ Item {
 
     readonly property bool isUser: role === "user"
     readonly property real maxBubbleWidth: Math.max(0, width - 40)
+    readonly property real maxTextWidth: Math.max(0, maxBubbleWidth - 28)
 
     // What the bubble shows; catches up with `text` once a frame.
     property string shownText
@@ -65,8 +66,9 @@ Item {
             MessageText {
                 id: messageText
                 objectName: "messageText"
-                Layout.preferredWidth: Math.min(implicitWidth, row.maxBubbleWidth - 28)
-                Layout.maximumWidth: row.maxBubbleWidth - 28
+                Layout.preferredWidth: Math.min(implicitWidth, row.maxTextWidth)
+                Layout.maximumWidth: row.maxTextWidth
+                wrapWidth: row.maxTextWidth
                 text: row.shownText
                 visible: text !== ""
                 // What of the list is in sight, in the text's coordinates.
@@ -77,7 +79,7 @@ Item {
 
             AttachmentStrip {
                 objectName: "messageAttachments"
-                Layout.maximumWidth: row.maxBubbleWidth - 28
+                Layout.maximumWidth: row.maxTextWidth
                 Layout.preferredWidth: implicitWidth
                 visible: row.hasAttachments
                 attachments: row.attachments

@@ -22,6 +22,12 @@ FocusScope {
     // The widest block's natural width.
     property real widest: 0
 
+    // The width the blocks wrap at: the widest the box may become. It does
+    // not follow the box's own width, which its layout sets a frame late
+    // (and which follows the natural width until then): a long text arriving
+    // at once would lay out every block at a passing width first.
+    property real wrapWidth: width
+
     readonly property int textPixelSize: 15
 
     // The part of the box a person can see, in its own coordinates (all of
@@ -137,7 +143,8 @@ FocusScope {
     // editor takes over.
     Column {
         id: blockColumn
-        width: box.width
+        objectName: "messageBlocks"
+        width: box.wrapWidth
         visible: !editorLoader.active
 
         Repeater {
@@ -167,6 +174,8 @@ FocusScope {
                 text: inSight ? blockText : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                // Blocks may be wider than a short text's box: their lines start at its left.
+                horizontalAlignment: Text.AlignLeft
                 color: Theme.ink
                 font.pixelSize: box.textPixelSize
 
@@ -200,6 +209,7 @@ FocusScope {
         width: blockColumn.width
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
         font.pixelSize: box.textPixelSize
     }
 
