@@ -1,5 +1,6 @@
 #include "records/RecordsJson.h"
 
+#include "platform/json/ContainerPieces.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/ReusableParser.h"
 #include "platform/json/ShallowScan.h"
@@ -532,39 +533,48 @@ QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
 QList<Session> sessionsFromJson(const QByteArray &utf8)
 {
     const QByteArray source = json::Document::withPadding(utf8);
-    // First the sessions' own members, with each message list taken as text.
-    std::vector<std::string_view> messageTexts;
+    // Each session's text is found first, so that the sessions can be read
+    // in two halves at once with parsers sized for one session, not the file.
+    const std::vector<std::string_view> sessionTexts
+        = json::arrayElementTexts(std::string_view(source.constData(), size_t(source.size())));
+    const size_t count = sessionTexts.size();
     QList<Session> sessions;
-    const auto takeText = [&messageTexts, &sessions](const json::ShallowValue &value) {
-        // Of two "messages" members the last counts, as in a full read.
-        messageTexts.resize(size_t(sessions.size()) + 1);
-        messageTexts.back() = value.toArrayText();
-        return MessageList();
-    };
-    SessionFields fields;
-    json::scanArrayOfObjects(
-        source,
-        [&](std::string_view key, const json::ShallowValue &value) { fields.take(key, value, takeText); },
-        [&] {
-            sessions.append(fields.finish());
-            fields = SessionFields();
-        });
-
-    // Then every message is checked, so that one bad message still makes the
-    // whole list unreadable; the lists stay text until someone needs them.
-    std::vector<MessageListCheck> checks(messageTexts.size());
-    const auto checkRange = [&](size_t from, size_t to) {
+    sessions.resize(qsizetype(count));
+    std::vector<std::string_view> messageTexts(count);
+    std::vector<MessageListCheck> checks(count);
+    const auto readRange = [&](size_t from, size_t to) {
+        json::ObjectScanner scanner;
         json::ReusableParser parser;
-        for (size_t i = from; i < to; ++i)
-            checks[i] = checkMessageList(parser.parse(messageTexts[i]));
+        for (size_t i = from; i < to; ++i) {
+            // The session's own members, with its message list taken as text;
+            // of two "messages" members the last counts, as in a full read.
+            const auto takeText = [&messageTexts, i](const json::ShallowValue &value) {
+                messageTexts[i] = value.toArrayText();
+                return MessageList();
+            };
+            SessionFields fields;
+            scanner.scanWithin(sessionTexts[i], [&](std::string_view key, const json::ShallowValue &value) {
+                fields.take(key, value, takeText);
+            });
+            sessions[qsizetype(i)] = fields.finish();
+            // Every message is checked, so that one bad message still makes
+            // the whole list unreadable; the lists stay text until someone
+            // needs them. The text lies within the padded source.
+            checks[i] = checkMessageList(parser.parseWithin(messageTexts[i]));
+        }
     };
-    const size_t half = messageTexts.size() / 2;
-    if (!platform::worthASecondThread(messageTexts.size()))
-        checkRange(0, messageTexts.size());
-    else
-        platform::runInParallel([&] { checkRange(0, half); }, [&] { checkRange(half, messageTexts.size()); });
+    if (!platform::worthASecondThread(count)) {
+        readRange(0, count);
+    } else {
+        // Halves of the bytes, not of the sessions: conversations differ in length.
+        const char *const middle = source.constData() + source.size() / 2;
+        size_t half = 0;
+        while (half < count && sessionTexts[half].data() < middle)
+            ++half;
+        platform::runInParallel([&] { readRange(0, half); }, [&] { readRange(half, count); });
+    }
 
-    for (size_t i = 0; i < messageTexts.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const std::string_view text = messageTexts[i];
         // Messages that lack an id or a time get new ones when read, which
         // must happen once, so such a list is read now. So is one that ends
