@@ -63,7 +63,9 @@ void Store::prefetchSessions()
             // Stamped before reading: a save in between makes the stamp old,
             // so the result is not taken.
             Prefetched prefetched{platform::FileStamp::of(path), {}};
+            qInfo("TMP prefetch start");
             prefetched.sessions = readSessions();
+            qInfo("TMP prefetch end");
             return prefetched;
         });
     } catch (const std::system_error &) {
@@ -100,15 +102,14 @@ QList<Session> Store::loadSessions() const
 
 QList<Session> Store::readSessions() const
 {
-    const auto sessions
-        = platform::loadStoreFile(QDir(m_folder).filePath(sessionsFileName()),
-                                  [](const QByteArray &bytes) -> std::optional<QList<Session>> {
-                                      try {
-                                          return sessionsFromJson(bytes);
-                                      } catch (const std::exception &) {
-                                          return std::nullopt;
-                                      }
-                                  });
+    const auto sessions = platform::loadStoreFile(QDir(m_folder).filePath(sessionsFileName()),
+                                                  [](QByteArray &bytes) -> std::optional<QList<Session>> {
+                                                      try {
+                                                          return takeSessionsFromJson(bytes);
+                                                      } catch (const std::exception &) {
+                                                          return std::nullopt;
+                                                      }
+                                                  });
     return sessions.value_or(QList<Session>());
 }
 

@@ -111,6 +111,29 @@ private slots:
         QCOMPARE(sessionsFromJson(sessionsToJson(sessions, json::Style::compact)), sessions);
     }
 
+    // The store hands its buffer over: taken when the file reads, left
+    // untouched when it does not, so that a damaged file can still be kept
+    // aside as it was.
+    void takingTheFileTextOnlyWhenItReads()
+    {
+        const QByteArray text = sessionsToJson({sampleSession(), sampleSession()});
+        QByteArray bytes(text.constData(), text.size());
+        const QList<Session> sessions = takeSessionsFromJson(bytes);
+        QVERIFY(bytes.isEmpty());
+        QCOMPARE(sessions, sessionsFromJson(text));
+        // Held without the file's layout, saved with it again.
+        for (const Session &session : sessions)
+            QVERIFY(session.messages.storedJson()->find('\n') == std::string_view::npos);
+        QCOMPARE(sessionsToJson(sessions), text);
+
+        QByteArray damaged = text;
+        damaged.replace("\"role\": \"assistant\"", "\"role\": \"narrator\"");
+        QVERIFY(damaged != text);
+        const QByteArray before(damaged.constData(), damaged.size());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, takeSessionsFromJson(damaged));
+        QCOMPARE(damaged, before);
+    }
+
     void messagesWithoutIdOrTimeGetThemOnce()
     {
         const QByteArray text
