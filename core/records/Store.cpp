@@ -63,9 +63,7 @@ void Store::prefetchSessions()
             // Stamped before reading: a save in between makes the stamp old,
             // so the result is not taken.
             Prefetched prefetched{platform::FileStamp::of(path), {}};
-            qInfo("TMP prefetch start");
             prefetched.sessions = readSessions();
-            qInfo("TMP prefetch end");
             return prefetched;
         });
     } catch (const std::system_error &) {
