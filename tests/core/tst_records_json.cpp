@@ -234,6 +234,12 @@ private slots:
         QTest::newRow("reasoning of wrong type") << QByteArray(R"({"reasoning":false})");
         QTest::newRow("id not a UUID") << QByteArray(R"({"id":"123"})");
         QTest::newRow("id with braces") << QByteArray(R"({"id":"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}"})");
+        QTest::newRow("id with a letter past F")
+            << QByteArray(R"({"id":"6ba7b810-9dad-11d1-80b4-00c04fd430cg"})");
+        QTest::newRow("id with a letter beyond ASCII")
+            << QByteArray(R"({"id":"6ba7b810-9dad-11d1-80b4-00c04fd430é"})");
+        QTest::newRow("id with a hyphen for a digit")
+            << QByteArray(R"({"id":"6ba7b810-9dad-11d1-80b4-00c04fd430-8"})");
         QTest::newRow("date with fraction") << QByteArray(R"({"createdAt":"2025-03-14T09:30:05.123Z"})");
         QTest::newRow("date as number") << QByteArray(R"({"createdAt":763637405})");
         QTest::newRow("attachments not a list") << QByteArray(R"({"attachments":{}})");
