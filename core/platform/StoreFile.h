@@ -47,18 +47,19 @@ QString keepDamagedCopy(const QString &path, const StoreFileContent &content);
 void noteKeptAside(const QString &path, const QString &copyPath);
 
 // Loads a store's file through decode, which turns the whole content into a
-// value or into nothing when the content is damaged, once the saves of the
+// value or into nothing when the content is damaged (it may take the bytes
+// when it succeeds, and must leave them as they were when it fails), once the saves of the
 // file that this process has handed in are written (so never from inside a
 // save). A missing file gives nothing; a file that is present but cannot be read or decoded gives
 // nothing too, after a copy of it has been kept aside (noted in
 // StoreProblems, so that the empty start is explained).
 template <typename Decode>
 auto loadStoreFile(const QString &path, Decode &&decode)
-    -> decltype(std::forward<Decode>(decode)(std::declval<const QByteArray &>()))
+    -> decltype(std::forward<Decode>(decode)(std::declval<QByteArray &>()))
 {
     // What this process has handed in to be saved comes first.
     Saver::waitForSavesOf(path);
-    const StoreFileContent content = readStoreFile(path);
+    StoreFileContent content = readStoreFile(path);
     if (content.status == StoreFileContent::Status::Missing)
         return {};
     if (content.status == StoreFileContent::Status::Read) {

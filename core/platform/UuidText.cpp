@@ -1,5 +1,6 @@
 #include "platform/UuidText.h"
 
+#include <array>
 #include <type_traits>
 
 namespace korva::platform {
@@ -13,15 +14,24 @@ bool isHyphenPosition(int at)
     return at == 8 || at == 13 || at == 18 || at == 23;
 }
 
+// The values of the ASCII hex digits, -1 for every other character: a table
+// rather than comparisons, whose outcome on random digits the processor
+// cannot guess, as a history's start reads hundreds of thousands of ids.
+constexpr std::array<signed char, 128> hexValues = [] {
+    std::array<signed char, 128> values{};
+    values.fill(-1);
+    for (int c = 0; c < 10; ++c)
+        values['0' + c] = static_cast<signed char>(c);
+    for (int c = 0; c < 6; ++c) {
+        values['A' + c] = static_cast<signed char>(10 + c);
+        values['a' + c] = static_cast<signed char>(10 + c);
+    }
+    return values;
+}();
+
 int hexValue(char16_t c)
 {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    return -1;
+    return c < hexValues.size() ? hexValues[c] : -1;
 }
 
 template <typename View>

@@ -13,9 +13,9 @@
 namespace korva {
 
 // A conversation's messages, oldest first. A list read from the sessions
-// file may stay in its stored JSON form until someone reads it: a long
-// history then starts with titles and counts only, and an untouched list is
-// saved back as the text it was read from. Copies share the decoded list;
+// file may stay in its stored JSON form (compacted) until someone reads it:
+// a long history then starts with titles and counts only, and an untouched
+// list is saved back as that text, laid out again. Copies share the decoded list;
 // changing a copy gives it a list of its own.
 class MessageList
 {
@@ -30,8 +30,8 @@ public:
         : m_messages(messages)
     { }
 
-    // `source` holds the JSON text of an array of `count` messages at
-    // [offset, offset + length), already checked to decode.
+    // `source` holds the compact JSON text of an array of `count` messages
+    // at [offset, offset + length), already checked to decode.
     static MessageList stored(QByteArray source, qsizetype offset, qsizetype length, qsizetype count);
 
     qsizetype size() const;
@@ -59,7 +59,7 @@ public:
         return *this;
     }
 
-    // The stored JSON text while the list is unchanged since it was read.
+    // The stored compact JSON text while the list is unchanged since it was read.
     std::optional<std::string_view> storedJson() const;
 
     friend bool operator==(const MessageList &a, const MessageList &b) { return a.list() == b.list(); }

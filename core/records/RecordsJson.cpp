@@ -1,5 +1,7 @@
 #include "records/RecordsJson.h"
 
+#include "platform/json/CompactText.h"
+#include "platform/json/ContainerPieces.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/ReusableParser.h"
 #include "platform/json/ShallowScan.h"
@@ -7,6 +9,7 @@
 #include "platform/RunInParallel.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace korva {
@@ -193,9 +196,6 @@ MessageListCheck checkMessageList(const Value &value)
     return result;
 }
 
-// In the sessions file: the list, a session, its messages.
-constexpr int storedMessagesDepth = 2;
-
 QList<Message> decodeMessageList(const Value &value)
 {
     return decodeList<Message>(value, decodeMessage);
@@ -299,11 +299,10 @@ void encode(Writer &out, const Session &session)
     out.key("id");
     out.uuid(session.id);
     out.key("messages");
-    // Messages still in the form they were read in go back as that text. It
-    // came from the sessions file, where they sit at this depth, pretty.
-    const auto stored = session.messages.storedJson();
-    if (stored && out.style() == json::Style::pretty && out.depth() == storedMessagesDepth)
-        out.verbatim(*stored);
+    // Messages still in the form they were read in go back as that text,
+    // laid out again as the writer would have written them.
+    if (const auto stored = session.messages.storedJson())
+        out.verbatimCompact(*stored);
     else
         encodeList(out, session.messages.list());
     out.key("mode");
@@ -513,7 +512,8 @@ QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
     for (const Session &session : sessions) {
         expected += recordOverhead + session.title.size() * 3;
         if (const auto stored = session.messages.storedJson()) {
-            expected += qsizetype(stored->size());
+            // Kept compact: a quarter more for the layout put back.
+            expected += qsizetype(stored->size()) * 5 / 4;
             continue;
         }
         for (const Message &message : session.messages) {
@@ -531,55 +531,122 @@ QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style)
 
 QList<Session> sessionsFromJson(const QByteArray &utf8)
 {
-    const QByteArray source = json::Document::withPadding(utf8);
-    // First the sessions' own members, with each message list taken as text.
-    std::vector<std::string_view> messageTexts;
+    QByteArray copy = utf8;
+    return takeSessionsFromJson(copy);
+}
+
+namespace {
+
+// What reading the sessions file found: the sessions, and for each the
+// place of its message list in the source while it stays text (-1 when it
+// was read now).
+struct SessionsText
+{
     QList<Session> sessions;
-    const auto takeText = [&messageTexts, &sessions](const json::ShallowValue &value) {
-        // Of two "messages" members the last counts, as in a full read.
-        messageTexts.resize(size_t(sessions.size()) + 1);
-        messageTexts.back() = value.toArrayText();
-        return MessageList();
-    };
-    SessionFields fields;
-    json::scanArrayOfObjects(
-        source,
-        [&](std::string_view key, const json::ShallowValue &value) { fields.take(key, value, takeText); },
-        [&] {
-            sessions.append(fields.finish());
-            fields = SessionFields();
-        });
+    std::vector<qsizetype> offsets;
+    std::vector<size_t> lengths;
+    std::vector<qsizetype> counts;
+};
 
-    // Then every message is checked, so that one bad message still makes the
-    // whole list unreadable; the lists stay text until someone needs them.
-    std::vector<MessageListCheck> checks(messageTexts.size());
-    const auto checkRange = [&](size_t from, size_t to) {
+SessionsText readSessionsText(const QByteArray &source, const std::vector<std::string_view> &sessionTexts)
+{
+    const size_t count = sessionTexts.size();
+    QList<Session> sessions;
+    sessions.resize(qsizetype(count));
+    std::vector<std::string_view> messageTexts(count);
+    std::vector<MessageListCheck> checks(count);
+    const auto readRange = [&](size_t from, size_t to) {
+        json::ObjectScanner scanner;
         json::ReusableParser parser;
-        for (size_t i = from; i < to; ++i)
-            checks[i] = checkMessageList(parser.parse(messageTexts[i]));
+        for (size_t i = from; i < to; ++i) {
+            // The session's own members, with its message list taken as text;
+            // of two "messages" members the last counts, as in a full read.
+            const auto takeText = [&messageTexts, i](const json::ShallowValue &value) {
+                messageTexts[i] = value.toArrayText();
+                return MessageList();
+            };
+            SessionFields fields;
+            scanner.scanWithin(sessionTexts[i], [&](std::string_view key, const json::ShallowValue &value) {
+                fields.take(key, value, takeText);
+            });
+            sessions[qsizetype(i)] = fields.finish();
+            // Every message is checked, so that one bad message still makes
+            // the whole list unreadable. The text lies within the padded source.
+            checks[i] = checkMessageList(parser.parseWithin(messageTexts[i]));
+        }
     };
-    const size_t half = messageTexts.size() / 2;
-    if (!platform::worthASecondThread(messageTexts.size()))
-        checkRange(0, messageTexts.size());
+    // In two halves at once where that pays: halves of the bytes, not of the
+    // sessions, as conversations differ in length.
+    size_t half = 0;
+    while (half < count && sessionTexts[half].data() < source.constData() + source.size() / 2)
+        ++half;
+    if (platform::worthASecondThread(count))
+        platform::runInParallel([&] { readRange(0, half); }, [&] { readRange(half, count); });
     else
-        platform::runInParallel([&] { checkRange(0, half); }, [&] { checkRange(half, messageTexts.size()); });
+        readRange(0, count);
 
-    for (size_t i = 0; i < messageTexts.size(); ++i) {
-        const std::string_view text = messageTexts[i];
-        // Messages that lack an id or a time get new ones when read, which
-        // must happen once, so such a list is read now. So is one that ends
-        // in answers that never came, which are dropped.
+    // Messages that lack an id or a time get new ones when read, which must
+    // happen once, so such a list is read now. So is one that ends in
+    // answers that never came, which are dropped. The rest stay text.
+    std::vector<qsizetype> offsets(count, -1);
+    std::vector<size_t> lengths(count, 0);
+    for (size_t i = 0; i < count; ++i) {
         if (checks[i].complete && !checks[i].endsUnanswered) {
-            sessions[qsizetype(i)].messages = MessageList::stored(
-                source, qsizetype(text.data() - source.constData()), qsizetype(text.size()), checks[i].count);
+            offsets[i] = qsizetype(messageTexts[i].data() - source.constData());
+            lengths[i] = messageTexts[i].size();
             continue;
         }
-        QList<Message> messages = messagesFromJson(text);
+        QList<Message> messages = messagesFromJson(messageTexts[i]);
         while (!messages.isEmpty() && isUnanswered(messages.constLast()))
             messages.removeLast();
         sessions[qsizetype(i)].messages = MessageList(std::move(messages));
     }
-    return sessions;
+    std::vector<qsizetype> counts(count);
+    for (size_t i = 0; i < count; ++i)
+        counts[i] = checks[i].count;
+    return {std::move(sessions), std::move(offsets), std::move(lengths), std::move(counts)};
+}
+
+} // namespace
+
+QList<Session> takeSessionsFromJson(QByteArray &utf8)
+{
+    QByteArray source = json::Document::withPadding(utf8);
+    // Each session's text is found first, so that the sessions can be read
+    // in two halves at once with parsers sized for one session, not the file.
+    // Should reading fail, utf8 still holds the bytes as they were.
+    const std::vector<std::string_view> sessionTexts
+        = json::arrayElementTexts(std::string_view(source.constData(), size_t(source.size())));
+    SessionsText read = readSessionsText(source, sessionTexts);
+    auto &[sessions, offsets, lengths, counts] = read;
+    const size_t count = sessions.size();
+
+    // The text is read: the lists are compacted one after another to the
+    // front of the buffer, whose rest is given back. A history then holds
+    // about a tenth less than its pretty file. Nothing from here on fails
+    // for want of memory, so utf8 is given up only now.
+    utf8 = QByteArray();
+    char *const data = source.data(); // copies only when someone else still shares it
+    qsizetype kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (offsets[i] < 0)
+            continue;
+        lengths[i] = json::compactJson(data + kept, data + offsets[i], lengths[i]);
+        offsets[i] = kept;
+        kept += qsizetype(lengths[i]);
+    }
+    source.truncate(kept);
+    try {
+        source.squeeze();
+    } catch (const std::bad_alloc &) {
+        // The rest stays allocated; nothing is lost.
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (offsets[i] >= 0)
+            sessions[qsizetype(i)].messages
+                = MessageList::stored(source, offsets[i], qsizetype(lengths[i]), counts[i]);
+    }
+    return std::move(sessions);
 }
 
 QList<Message> messagesFromJson(std::string_view utf8)

@@ -46,10 +46,14 @@ AppSettings decodeAppSettings(const json::Value &value);
 // decoding throws json::DecodeError.
 QByteArray sessionsToJson(const QList<Session> &sessions, json::Style style = json::Style::pretty);
 // Reads every message to check the list, then keeps each session's messages
-// as their text (MessageList) until they are needed. Assistant messages with
-// nothing in them at the end of a conversation (answers that never came:
-// the app crashed while waiting) are dropped.
+// as their text (MessageList), compacted, until they are needed. Assistant
+// messages with nothing in them at the end of a conversation (answers that
+// never came: the app crashed while waiting) are dropped.
 QList<Session> sessionsFromJson(const QByteArray &utf8);
+// The same, keeping the lists' text in utf8's own buffer, which it takes
+// (utf8 is then empty) once the text has been read: a long history is held
+// once, never copied. When reading fails, utf8 is left as it was.
+QList<Session> takeSessionsFromJson(QByteArray &utf8);
 // The text of a JSON array of messages.
 QList<Message> messagesFromJson(std::string_view utf8);
 QByteArray appSettingsToJson(const AppSettings &settings, json::Style style = json::Style::compact);

@@ -100,15 +100,14 @@ QList<Session> Store::loadSessions() const
 
 QList<Session> Store::readSessions() const
 {
-    const auto sessions
-        = platform::loadStoreFile(QDir(m_folder).filePath(sessionsFileName()),
-                                  [](const QByteArray &bytes) -> std::optional<QList<Session>> {
-                                      try {
-                                          return sessionsFromJson(bytes);
-                                      } catch (const std::exception &) {
-                                          return std::nullopt;
-                                      }
-                                  });
+    const auto sessions = platform::loadStoreFile(QDir(m_folder).filePath(sessionsFileName()),
+                                                  [](QByteArray &bytes) -> std::optional<QList<Session>> {
+                                                      try {
+                                                          return takeSessionsFromJson(bytes);
+                                                      } catch (const std::exception &) {
+                                                          return std::nullopt;
+                                                      }
+                                                  });
     return sessions.value_or(QList<Session>());
 }
 

@@ -1,5 +1,6 @@
 #include "TestMain.h"
 
+#include "platform/json/CompactText.h"
 #include "platform/json/ContainerPieces.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonError.h"
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 
 using namespace korva;
 
@@ -115,6 +117,80 @@ private slots:
         // A writer can be reused after take().
         write(compact);
         QCOMPARE(compact.take(), text);
+    }
+
+    // Text squeezed to its compact form and laid out again by a pretty
+    // writer, at the top or inside other containers, is what the writer
+    // gives for the same values written one by one.
+    void compactTextIsLaidOutAgainAsWritten()
+    {
+        const std::function<void(json::Writer &)> values[] = {
+            [](json::Writer &out) {
+                out.beginObject();
+                out.key("a");
+                out.beginArray();
+                out.integer(-12);
+                out.number(0.5);
+                out.boolean(false);
+                out.null();
+                out.beginObject();
+                out.endObject();
+                out.beginArray();
+                out.endArray();
+                out.endArray();
+                out.key("b");
+                out.beginObject();
+                out.key("c d");
+                out.beginArray();
+                out.beginArray();
+                out.string(u"深"_qs);
+                out.endArray();
+                out.endArray();
+                out.endObject();
+                out.endObject();
+            },
+            // Brackets, commas, colons, quotes, backslashes and spaces inside strings.
+            [](json::Writer &out) {
+                out.beginArray();
+                out.string(u"{\"a\": [1, 2]}, \\\"引号\\ \n\t"_qs);
+                out.utf8String("\\");
+                out.string(u" : , ] } "_qs);
+                out.endArray();
+            },
+            [](json::Writer &out) {
+                out.beginArray();
+                out.endArray();
+            },
+        };
+        for (const auto &write : values) {
+            json::Writer pretty(json::Style::pretty);
+            write(pretty);
+            QByteArray text = pretty.take();
+            json::Writer compact;
+            write(compact);
+            const QByteArray expectedCompact = compact.take();
+            text.truncate(qsizetype(json::compactJson(text.data(), text.constData(), size_t(text.size()))));
+            QCOMPARE(text, expectedCompact);
+
+            const auto nest = [](json::Writer &out, const std::function<void(json::Writer &)> &inner) {
+                out.beginArray();
+                out.beginObject();
+                out.key("k");
+                inner(out);
+                out.endObject();
+                inner(out);
+                out.endArray();
+            };
+            for (const json::Style style : {json::Style::pretty, json::Style::compact}) {
+                json::Writer direct(style);
+                nest(direct, write);
+                json::Writer again(style);
+                nest(again, [&](json::Writer &out) {
+                    out.verbatimCompact(std::string_view(text.constData(), size_t(text.size())));
+                });
+                QCOMPARE(again.take(), direct.take());
+            }
+        }
     }
 
     // A writer that hands its text on as it goes gives, joined, exactly the

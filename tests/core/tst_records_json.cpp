@@ -111,6 +111,29 @@ private slots:
         QCOMPARE(sessionsFromJson(sessionsToJson(sessions, json::Style::compact)), sessions);
     }
 
+    // The store hands its buffer over: taken when the file reads, left
+    // untouched when it does not, so that a damaged file can still be kept
+    // aside as it was.
+    void takingTheFileTextOnlyWhenItReads()
+    {
+        const QByteArray text = sessionsToJson({sampleSession(), sampleSession()});
+        QByteArray bytes(text.constData(), text.size());
+        const QList<Session> sessions = takeSessionsFromJson(bytes);
+        QVERIFY(bytes.isEmpty());
+        QCOMPARE(sessions, sessionsFromJson(text));
+        // Held without the file's layout, saved with it again.
+        for (const Session &session : sessions)
+            QVERIFY(session.messages.storedJson()->find('\n') == std::string_view::npos);
+        QCOMPARE(sessionsToJson(sessions), text);
+
+        QByteArray damaged = text;
+        damaged.replace("\"role\": \"assistant\"", "\"role\": \"narrator\"");
+        QVERIFY(damaged != text);
+        const QByteArray before(damaged.constData(), damaged.size());
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError, takeSessionsFromJson(damaged));
+        QCOMPARE(damaged, before);
+    }
+
     void messagesWithoutIdOrTimeGetThemOnce()
     {
         const QByteArray text
@@ -211,6 +234,12 @@ private slots:
         QTest::newRow("reasoning of wrong type") << QByteArray(R"({"reasoning":false})");
         QTest::newRow("id not a UUID") << QByteArray(R"({"id":"123"})");
         QTest::newRow("id with braces") << QByteArray(R"({"id":"{6ba7b810-9dad-11d1-80b4-00c04fd430c8}"})");
+        QTest::newRow("id with a letter past F")
+            << QByteArray(R"({"id":"6ba7b810-9dad-11d1-80b4-00c04fd430cg"})");
+        QTest::newRow("id with a letter beyond ASCII")
+            << QByteArray(R"({"id":"6ba7b810-9dad-11d1-80b4-00c04fd430é"})");
+        QTest::newRow("id with a hyphen for a digit")
+            << QByteArray(R"({"id":"6ba7b810-9dad-11d1-80b4-00c04fd430-8"})");
         QTest::newRow("date with fraction") << QByteArray(R"({"createdAt":"2025-03-14T09:30:05.123Z"})");
         QTest::newRow("date as number") << QByteArray(R"({"createdAt":763637405})");
         QTest::newRow("attachments not a list") << QByteArray(R"({"attachments":{}})");

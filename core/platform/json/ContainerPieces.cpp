@@ -61,7 +61,7 @@ public:
         if (peek() != '"')
             fail("expected a string");
         const std::size_t begin = m_pos;
-        m_pos = stringEnd(m_pos + 1);
+        m_pos = json::stringEnd(m_text, m_pos + 1);
         return m_text.substr(begin, m_pos - begin);
     }
 
@@ -88,27 +88,6 @@ private:
             ++m_pos;
     }
 
-    // Just past the quote that closes the string whose contents start at
-    // `from`. Long texts are crossed with memchr: cutting costs little more
-    // than the structure around them.
-    std::size_t stringEnd(std::size_t from) const
-    {
-        const char *data = m_text.data();
-        for (;;) {
-            const void *found
-                = from < m_text.size() ? std::memchr(data + from, '"', m_text.size() - from) : nullptr;
-            if (!found)
-                fail("unterminated string");
-            const std::size_t quote = std::size_t(static_cast<const char *>(found) - data);
-            std::size_t backslashes = 0;
-            while (quote - backslashes > from && data[quote - backslashes - 1] == '\\')
-                ++backslashes;
-            if (backslashes % 2 == 0)
-                return quote + 1;
-            from = quote + 1;
-        }
-    }
-
     // Just past the bracket that closes the container opening at `from`.
     // Only the nesting is followed; parsing the piece checks the rest.
     std::size_t containerEnd(std::size_t from) const
@@ -118,7 +97,7 @@ private:
         while (pos < m_text.size()) {
             switch (m_text[pos]) {
             case '"':
-                pos = stringEnd(pos + 1);
+                pos = json::stringEnd(m_text, pos + 1);
                 continue;
             case '[':
             case '{':
@@ -142,6 +121,25 @@ private:
 };
 
 } // namespace
+
+// Long texts are crossed with memchr: cutting costs little more than the
+// structure around them.
+std::size_t stringEnd(std::string_view text, std::size_t from)
+{
+    const char *data = text.data();
+    for (;;) {
+        const void *found = from < text.size() ? std::memchr(data + from, '"', text.size() - from) : nullptr;
+        if (!found)
+            fail("unterminated string");
+        const std::size_t quote = std::size_t(static_cast<const char *>(found) - data);
+        std::size_t backslashes = 0;
+        while (quote - backslashes > from && data[quote - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return quote + 1;
+        from = quote + 1;
+    }
+}
 
 std::vector<std::string_view> arrayElementTexts(std::string_view text)
 {

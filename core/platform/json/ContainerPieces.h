@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct MemberText
 // the whole text is known to be JSON once every piece has been parsed.
 std::vector<std::string_view> arrayElementTexts(std::string_view text);
 std::vector<MemberText> objectMemberTexts(std::string_view text);
+
+// Just past the quote that closes the string whose contents start at
+// text[from] (just after its opening quote). Throws DecodeError when the
+// string is not closed.
+std::size_t stringEnd(std::string_view text, std::size_t from);
 
 // The first character after leading whitespace, or '\0' when there is none:
 // which kind of value a piece holds.

@@ -1,5 +1,7 @@
 #include "platform/json/JsonWriter.h"
 
+#include "platform/json/ContainerPieces.h"
+
 #include "platform/IsoDate.h"
 #include "platform/UuidText.h"
 #include "platform/json/JsonError.h"
@@ -97,13 +99,17 @@ char *Writer::reserve(qsizetype bytes)
 
 void Writer::newline()
 {
-    if (m_style != Style::pretty)
-        return;
-    const qsizetype depth = qsizetype(m_empty.size()) * indentWidth;
-    char *out = reserve(1 + depth);
+    if (m_style == Style::pretty)
+        newlineAt(m_empty.size());
+}
+
+void Writer::newlineAt(std::size_t depth)
+{
+    const qsizetype indent = qsizetype(depth) * indentWidth;
+    char *out = reserve(1 + indent);
     *out++ = '\n';
-    std::memset(out, ' ', size_t(depth));
-    m_size += 1 + depth;
+    std::memset(out, ' ', size_t(indent));
+    m_size += 1 + indent;
 }
 
 void Writer::beforeValue()
@@ -171,6 +177,66 @@ void Writer::verbatim(std::string_view jsonText)
     }
     std::memcpy(reserve(qsizetype(jsonText.size())), jsonText.data(), jsonText.size());
     m_size += qsizetype(jsonText.size());
+}
+
+void Writer::verbatimCompact(std::string_view compactJson)
+{
+    if (m_style != Style::pretty) {
+        verbatim(compactJson);
+        return;
+    }
+    beforeValue();
+    const auto put = [this](std::string_view text) {
+        std::memcpy(reserve(qsizetype(text.size())), text.data(), text.size());
+        m_size += qsizetype(text.size());
+    };
+    const std::string_view text = compactJson;
+    // The writer's own open containers and those open inside the text.
+    std::size_t depth = m_empty.size();
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        switch (c) {
+        case '"': {
+            const std::size_t end = stringEnd(text, at + 1);
+            put(text.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        case '{':
+        case '[':
+            if (at + 1 < text.size() && text[at + 1] == (c == '{' ? '}' : ']')) {
+                put(text.substr(at, 2));
+                at += 2;
+                continue;
+            }
+            put(text.substr(at, 1));
+            newlineAt(++depth);
+            break;
+        case '}':
+        case ']':
+            newlineAt(--depth);
+            put(text.substr(at, 1));
+            break;
+        case ',':
+            put(text.substr(at, 1));
+            newlineAt(depth);
+            break;
+        case ':':
+            put(": ");
+            break;
+        default: {
+            // A number or a literal, up to the next token.
+            std::size_t end = at + 1;
+            while (end < text.size() && !std::strchr(",:]}", text[end]))
+                ++end;
+            put(text.substr(at, end - at));
+            at = end;
+            continue;
+        }
+        }
+        ++at;
+    }
 }
 
 void Writer::key(std::string_view name)

@@ -60,6 +60,10 @@ public:
     // writer made earlier in the same style at the same depth, so that the
     // whole stays tidy.
     void verbatim(std::string_view jsonText);
+    // JSON text without whitespace between its tokens (compactInPlace's
+    // form) as the next value, laid out in this writer's style at its depth:
+    // what writing the same value piece by piece gives.
+    void verbatimCompact(std::string_view compactJson);
 
     Style style() const { return m_style; }
     // How many arrays and objects are open.
@@ -77,6 +81,7 @@ private:
     void open(char bracket);
     void close(char bracket);
     void newline();
+    void newlineAt(std::size_t depth);
 
     QByteArray m_buffer; // m_size bytes used, the rest is scratch
     qsizetype m_size = 0;

@@ -59,28 +59,31 @@ std::string_view ShallowValue::toArrayText() const
     return valueOrThrow(array.raw_json());
 }
 
-void scanArrayOfObjects(const QByteArray &utf8,
-                        const std::function<void(std::string_view key, const ShallowValue &value)> &member,
-                        const std::function<void()> &objectEnd)
+struct ObjectScanner::Impl
 {
-    if (utf8.capacity() - utf8.size() < Document::paddingBytes)
-        throw DecodeError(QStringLiteral("读取缓冲区缺少填充"));
     ondemand::parser parser;
-    const simdjson::padded_string_view text(utf8.constData(), size_t(utf8.size()), size_t(utf8.capacity()));
-    ondemand::document document = valueOrThrow(parser.iterate(text));
-    ondemand::array array = valueOrThrow(document.get_array());
-    for (auto element : array) {
-        ondemand::object object = valueOrThrow(element.get_object());
-        for (auto field : object) {
-            ondemand::field current = valueOrThrow(std::move(field));
-            const std::string_view key = valueOrThrow(current.unescaped_key());
-            member(key, ShallowValue(&current.value()));
-        }
-        objectEnd();
+};
+
+ObjectScanner::ObjectScanner()
+    : d(std::make_unique<Impl>())
+{ }
+
+ObjectScanner::~ObjectScanner() = default;
+
+void ObjectScanner::scanWithin(
+    std::string_view utf8, const std::function<void(std::string_view key, const ShallowValue &value)> &member)
+{
+    const simdjson::padded_string_view text(utf8.data(), utf8.size(), utf8.size() + Document::paddingBytes);
+    ondemand::document document = valueOrThrow(d->parser.iterate(text));
+    ondemand::object object = valueOrThrow(document.get_object());
+    for (auto field : object) {
+        ondemand::field current = valueOrThrow(std::move(field));
+        const std::string_view key = valueOrThrow(current.unescaped_key());
+        member(key, ShallowValue(&current.value()));
     }
-    // Only the end may follow the array.
+    // Only the end may follow the object.
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
-        throw notJsonError(QStringLiteral("数组之后还有内容"));
+        throw notJsonError(QStringLiteral("对象之后还有内容"));
 }
 
 } // namespace korva::json

@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 namespace korva::json {
@@ -31,15 +32,27 @@ private:
     void *m_value; // the parser's own value type, private to the .cpp
 };
 
-// Reads a JSON array of objects in one forward pass without building a tree
-// of it, so large arrays inside the objects cost little unless asked for.
-// `member` sees each member of each object in file order; `objectEnd`
-// follows the last member of each object. `utf8` must have
-// Document::paddingBytes of spare capacity. Throws DecodeError when the
-// text is not an array of objects; values nobody reads are skipped, not
-// checked.
-void scanArrayOfObjects(const QByteArray &utf8,
-                        const std::function<void(std::string_view key, const ShallowValue &value)> &member,
-                        const std::function<void()> &objectEnd);
+// Reads JSON objects one after another with the same buffers, each in one
+// forward pass without building a tree of it, so large arrays inside them
+// cost little unless asked for.
+class ObjectScanner
+{
+public:
+    ObjectScanner();
+    ~ObjectScanner();
+    ObjectScanner(const ObjectScanner &) = delete;
+    ObjectScanner &operator=(const ObjectScanner &) = delete;
+
+    // `member` sees each member of the object in `utf8` in file order. At
+    // least Document::paddingBytes must be readable past the text's end.
+    // Throws DecodeError when the text is not one object; values nobody
+    // reads are skipped, not checked.
+    void scanWithin(std::string_view utf8,
+                    const std::function<void(std::string_view key, const ShallowValue &value)> &member);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 } // namespace korva::json
