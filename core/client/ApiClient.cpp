@@ -21,12 +21,17 @@ ApiClient::ApiClient(AppSettings settings, QString apiKey, QNetworkAccessManager
 
 ChatCall *ApiClient::complete(const QList<Message> &messages, WritingMode mode) const
 {
-    return sendChat(new CompletionCall, messages, mode, false);
+    return sendChat(new CompletionCall, body(messages, false, mode), false);
 }
 
 ChatCall *ApiClient::stream(const QList<Message> &messages, WritingMode mode, PieceHandler onDelta) const
 {
-    return sendChat(new StreamingCall(std::move(onDelta)), messages, mode, true);
+    return sendChat(new StreamingCall(std::move(onDelta)), body(messages, true, mode), true);
+}
+
+ChatCall *ApiClient::streamBody(QByteArray body, PieceHandler onDelta) const
+{
+    return sendChat(new StreamingCall(std::move(onDelta)), std::move(body), true);
 }
 
 ModelListCall *ApiClient::listModels() const
@@ -41,8 +46,7 @@ ModelListCall *ApiClient::listModels() const
     return call;
 }
 
-ChatCall *ApiClient::sendChat(ChatCall *call, const QList<Message> &messages, WritingMode mode,
-                              bool stream) const
+ChatCall *ApiClient::sendChat(ChatCall *call, QByteArray content, bool stream) const
 {
     if (m_apiKey.isEmpty()) {
         call->failBeforeSending(ApiError::noKey());
@@ -55,7 +59,6 @@ ChatCall *ApiClient::sendChat(ChatCall *call, const QList<Message> &messages, Wr
     }
     QNetworkRequest head = request(*url);
     head.setRawHeader("Content-Type", "application/json");
-    QByteArray content = body(messages, stream, mode);
     // A stream is read on a connection of its own: Qt's manager reads an
     // unbuffered plain socket on its own thread, which for a stream of
     // small pieces costs several system calls and a thread wakeup a piece.

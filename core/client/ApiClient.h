@@ -54,13 +54,18 @@ public:
     // The answer as it is written: onDelta gets every piece on this thread,
     // in order, as it arrives; answer() is all of them together.
     ChatCall *stream(const QList<Message> &messages, WritingMode mode, PieceHandler onDelta) const;
+    // The same with its body made already by chatRequestBody() from this
+    // client's settings, with stream set: a long history's body can then be
+    // encoded off the window's thread. The system override plays no part.
+    ChatCall *streamBody(QByteArray body, PieceHandler onDelta) const;
     // The model identifiers the channel offers. The key is sent as it is,
     // even when empty.
     ModelListCall *listModels() const;
 
 private:
-    // Sends a chat request for `call`, or fails it with noKey or badURL.
-    ChatCall *sendChat(ChatCall *call, const QList<Message> &messages, WritingMode mode, bool stream) const;
+    // Sends a chat request with `body` for `call`, or fails it with noKey
+    // or badURL.
+    ChatCall *sendChat(ChatCall *call, QByteArray body, bool stream) const;
     std::optional<QUrl> endpoint() const;
     QByteArray body(const QList<Message> &messages, bool stream, WritingMode mode) const;
     QNetworkRequest request(const QUrl &url) const;

@@ -3,12 +3,21 @@
 
 #include "client/ApiError.h"
 #include "client/ClientError.h"
+#include "platform/Saver.h"
+#include "platform/WriteFailure.h"
 #include "prompts/MemoryStore.h"
 #include "prompts/PersonaStore.h"
 #include "prompts/Prompts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
 
 Q_DECLARE_METATYPE(korva::test::FakeReply)
 
@@ -176,6 +185,58 @@ private slots:
         // list, not one change each.
         QVERIFY2(changed.count() <= 10, qPrintable(QString::number(changed.count())));
         QCOMPARE(h.shape(h.onDisk().first().messages), h.shape(h.model.current().messages));
+    }
+
+    void sendingWaitsForNoSaveOfThePromptFiles()
+    {
+        AppModelHarness h;
+        // A persona file whose save is held on another saver until released:
+        // the question shows at once, and the request, made off the window's
+        // thread, carries the card that save writes.
+        QTemporaryDir elsewhere;
+        PersonaCard card;
+        card.id = QUuid::createUuid();
+        card.name = QStringLiteral("林");
+        card.selfIntro = QStringLiteral("我是守夜人");
+        card.createdAt = card.updatedAt = QDateTime::currentDateTimeUtc();
+        {
+            PersonaStore made(elsewhere.path());
+            made.add(card);
+            made.waitForSaves();
+        }
+        QFile madeFile(QDir(elsewhere.path()).filePath(QStringLiteral("persona.json")));
+        QVERIFY(madeFile.open(QIODevice::ReadOnly));
+        const QByteArray personaJson = madeFile.readAll();
+
+        const QString personaPath = QDir(h.dir.path()).filePath(QStringLiteral("persona.json"));
+        std::promise<void> release;
+        const std::shared_future<void> released = release.get_future().share();
+        std::once_flag releasedOnce;
+        const auto releaseOnce = [&] { std::call_once(releasedOnce, [&] { release.set_value(); }); };
+        // Only so that a send that does wait comes back and fails the test.
+        std::jthread watchdog([&] {
+            if (released.wait_for(std::chrono::seconds(5)) == std::future_status::timeout)
+                releaseOnce();
+        });
+        bool sendWaited = false;
+        {
+            platform::Saver held(QStringLiteral("test.held"));
+            held.submit(personaPath, [&] {
+                released.wait();
+                return platform::writeFileOrSayWhy(personaPath, {QByteArrayView(personaJson)});
+            });
+            h.server.enqueue(FakeReply::streamOf({QStringLiteral("好")}));
+            QVERIFY(h.model.send(QStringLiteral("你好")));
+            sendWaited = released.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            QCOMPARE(h.model.currentMessages().size(), 2);
+            QVERIFY(h.model.isStreaming());
+            releaseOnce();
+        }
+        watchdog.join();
+        QVERIFY(!sendWaited);
+        QVERIFY(h.settle());
+        QVERIFY(contentAt(h.lastRequestMessages(), 0).contains(QStringLiteral("我是守夜人")));
+        QCOMPARE(h.model.currentMessages().last().text, QStringLiteral("好"));
     }
 
     void systemPromptCarriesTavernPersonaAndMemory()

@@ -1,12 +1,15 @@
 #include "AnswerStreamer.h"
 
+#include "OffThread.h"
 #include "RequestKey.h"
 
 #include "client/ApiClient.h"
+#include "client/ChatRequestBody.h"
 #include "usage/UsageStore.h"
 
 #include <QDateTime>
 
+#include <optional>
 #include <utility>
 
 namespace korva {
@@ -27,6 +30,10 @@ public:
     using QObject::QObject;
 
     AnswerRequest request;
+    // Made off the window's thread; the key once known.
+    std::optional<QList<Message>> history; // as sent
+    QByteArray body;
+    std::optional<QString> key;
     QUuid messageId;
     QString joined; // pieces not yet handed on
     qsizetype rowHint = 0; // where the conversation was last seen
@@ -72,21 +79,42 @@ void AnswerStreamer::start(AnswerRequest request)
     m_target.saveConversations();
     if (!m_progressSave.isActive())
         m_progressSave.start();
-    m_key.whenKnown(answer, [this, answer](const QString &key) { ask(*answer, key); });
+    struct Made
+    {
+        QList<Message> history;
+        QByteArray body;
+    };
+    runOffThread(
+        answer,
+        [prompt = answer->request.prompt, settings = answer->request.settings, mode = answer->request.mode] {
+            AnswerPrompt made = prompt();
+            QByteArray body = chatRequestBody(settings, made.systemPrompt, made.history, mode, true);
+            return Made{std::move(made.history), std::move(body)};
+        },
+        [this](Answer *answer, Made made) {
+            answer->history = std::move(made.history);
+            answer->body = std::move(made.body);
+            askWhenReady(*answer);
+        });
+    m_key.whenKnown(answer, [this, answer](const QString &key) {
+        answer->key = key;
+        askWhenReady(*answer);
+    });
 }
 
-void AnswerStreamer::ask(Answer &answer, const QString &key)
+void AnswerStreamer::askWhenReady(Answer &answer)
 {
-    if (answer.ended)
+    if (answer.ended || answer.call || !answer.key)
         return;
-    if (key.isEmpty()) {
+    if (answer.key->isEmpty()) {
         end(answer, false, ApiError::noKey().description());
         return;
     }
-    ApiClient client(answer.request.settings, key, m_network);
-    client.setSystemOverride(answer.request.systemPrompt);
-    answer.call = client.stream(answer.request.history, answer.request.mode,
-                                [this, &answer](const QString &piece) { pieceArrived(answer, piece); });
+    if (!answer.history)
+        return;
+    ApiClient client(answer.request.settings, *answer.key, m_network);
+    answer.call = client.streamBody(std::exchange(answer.body, {}),
+                                    [this, &answer](const QString &piece) { pieceArrived(answer, piece); });
     answer.call->setParent(&answer);
     connect(answer.call, &ApiCall::finished, this, [this, &answer] { callEnded(answer); });
 }
@@ -162,7 +190,7 @@ void AnswerStreamer::end(Answer &answer, bool succeeded, const QString &text)
         if (m_usage) {
             const AppSettings &settings = answer.request.settings;
             m_usage->record(answer.request.sessionId, settings.provider.model, settings.provider.name,
-                            answer.request.history, text, QDateTime::currentDateTimeUtc());
+                            answer.history.value_or(QList<Message>()), text, QDateTime::currentDateTimeUtc());
         }
         emit this->succeeded();
     } else {

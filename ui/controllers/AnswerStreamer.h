@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
+
 class QNetworkAccessManager;
 
 namespace korva {
@@ -20,19 +22,28 @@ class ChatCall;
 class RequestKey;
 class UsageStore;
 
+// What an answer's request says besides the settings.
+struct AnswerPrompt
+{
+    QList<Message> history; // as sent, ending with the question
+    QString systemPrompt;
+};
+
 // What one answer is asked with, fixed when it is asked for.
 struct AnswerRequest
 {
     qsizetype row = -1; // the conversation the answer goes into
     QUuid sessionId;
-    QList<Message> history; // as sent, ending with the question
     WritingMode mode = WritingMode::normal;
     AppSettings settings;
-    QString systemPrompt;
+    // Run on a worker thread, since it may read files (the persona and
+    // memory notes, attachments): it owns copies of all it needs.
+    std::function<AnswerPrompt()> prompt;
 };
 
 // Streams answers into their conversations. Each answer is an empty assistant
-// message at first, asked for once the request key is known, and filled piece
+// message at first, asked for once the request key is known and its request
+// has been made off the window's thread (the prompt, the body's JSON), and filled piece
 // by piece: the pieces that arrive within one frame's time are joined and
 // handed to the conversation together, so that a flood of pieces never keeps
 // the window from drawing. At its end a success is recorded in the usage ledger; a failure
@@ -69,7 +80,8 @@ signals:
 private:
     class Answer;
 
-    void ask(Answer &answer, const QString &key);
+    // Asks once both the key and the request are there.
+    void askWhenReady(Answer &answer);
     // Every piece of every answer comes through here.
     void pieceArrived(Answer &answer, const QString &piece);
     // Hands the pieces joined so far to the conversations.

@@ -702,16 +702,16 @@ void AppModel::continueTavern(const QString &text)
     send(text, {});
 }
 
-QString AppModel::systemPrompt(WritingMode mode) const
+// Runs off the window's thread: the stores are opened afresh for every send,
+// so the cards and notes saved last are used (a read waits for their saves).
+QString AppModel::systemPrompt(const QString &folder, WritingMode mode, const QString &pendingSystem)
 {
-    // Opened afresh for every send, so the cards and notes saved last are used.
-    const QString folder = m_store->folder();
     QString prompt = Prompts::system(mode);
     prompt
         = PersonaStore(folder).systemPrompt(prompt, QStringLiteral("{{char}}"), QStringLiteral("{{user}}"));
     prompt = MemoryStore(folder).systemPrompt(prompt);
-    if (!m_pendingSystem.isEmpty())
-        prompt = m_pendingSystem + QStringLiteral("\n\n") + prompt;
+    if (!pendingSystem.isEmpty())
+        prompt = pendingSystem + QStringLiteral("\n\n") + prompt;
     return prompt;
 }
 
@@ -719,8 +719,11 @@ void AppModel::startAnswer(qsizetype row, const QList<Message> &history)
 {
     setErrorText(QString());
     const Session &session = m_sessions.at(row);
-    m_answers.start({row, session.id, requestMessages(history, m_attachments), session.mode, m_settings,
-                     systemPrompt(session.mode)});
+    auto prompt = [history, attachments = m_attachments, folder = m_store->folder(), mode = session.mode,
+                   pendingSystem = m_pendingSystem] {
+        return AnswerPrompt{requestMessages(history, attachments), systemPrompt(folder, mode, pendingSystem)};
+    };
+    m_answers.start({row, session.id, session.mode, m_settings, std::move(prompt)});
 }
 
 // ---- connection test ----

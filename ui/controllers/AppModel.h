@@ -313,7 +313,7 @@ private:
     // Adds the empty answer to the conversation at `row` and asks for it
     // with `history`.
     void startAnswer(qsizetype row, const QList<Message> &history);
-    QString systemPrompt(WritingMode mode) const;
+    static QString systemPrompt(const QString &folder, WritingMode mode, const QString &pendingSystem);
 
     Store *m_store;
     ProviderStore *m_providers;
