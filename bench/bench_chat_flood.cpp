@@ -117,7 +117,8 @@ int measure(int argc, char **argv)
                 longest = now - lastSwap;
                 longestGapCpu = nowCpu - lastSwapCpu;
                 longestGapWait = nowWait - lastSwapWait;
-                longestAtLength = model.currentMessages().isEmpty() ? 0 : model.currentMessages().last().text.size();
+                longestAtLength
+                    = model.currentMessages().isEmpty() ? 0 : model.currentMessages().last().text.size();
             }
             lastSwap = now;
             lastSwapCpu = nowCpu;
@@ -149,11 +150,12 @@ int measure(int argc, char **argv)
         characters += model.currentMessages().isEmpty() ? 0 : model.currentMessages().last().text.size();
     }
     const double elapsedSeconds = double(clock.elapsed()) / 1000.0;
-    std::printf("%d answers, %lld characters, %lld frames in %.1f s; longest gap %.1f ms (%.1f ms CPU, %.1f ms "
-                "waiting for a CPU), at %lld characters into its answer\n",
-                answers, static_cast<long long>(characters), static_cast<long long>(frames), elapsedSeconds,
-                double(longest) / 1e6, longestGapCpu * 1e3, longestGapWait * 1e3,
-                static_cast<long long>(longestAtLength));
+    std::printf(
+        "%d answers, %lld characters, %lld frames in %.1f s; longest gap %.1f ms (%.1f ms CPU, %.1f ms "
+        "waiting for a CPU), at %lld characters into its answer\n",
+        answers, static_cast<long long>(characters), static_cast<long long>(frames), elapsedSeconds,
+        double(longest) / 1e6, longestGapCpu * 1e3, longestGapWait * 1e3,
+        static_cast<long long>(longestAtLength));
     const QString duration = QString::number(seconds) + QStringLiteral(" s");
     bench::reportFigure(qPrintable(QStringLiteral("chat flood: peak memory, ") + duration), peakMegabytes(),
                         "MB", 250.0);
