@@ -537,15 +537,20 @@ QList<Session> sessionsFromJson(const QByteArray &utf8)
 
 namespace {
 
-// What reading the sessions file found: the sessions, and for each the
-// place of its message list in the source while it stays text (-1 when it
-// was read now).
+// Where a session's message list lies in the source while it stays text,
+// and how many messages it holds.
+struct StoredText
+{
+    qsizetype offset = -1; // -1: the list was read now
+    size_t length = 0;
+    qsizetype count = 0;
+};
+
+// What reading the sessions file found: the sessions, and for each its list.
 struct SessionsText
 {
     QList<Session> sessions;
-    std::vector<qsizetype> offsets;
-    std::vector<size_t> lengths;
-    std::vector<qsizetype> counts;
+    std::vector<StoredText> lists;
 };
 
 SessionsText readSessionsText(const QByteArray &source, const std::vector<std::string_view> &sessionTexts)
@@ -588,12 +593,11 @@ SessionsText readSessionsText(const QByteArray &source, const std::vector<std::s
     // Messages that lack an id or a time get new ones when read, which must
     // happen once, so such a list is read now. So is one that ends in
     // answers that never came, which are dropped. The rest stay text.
-    std::vector<qsizetype> offsets(count, -1);
-    std::vector<size_t> lengths(count, 0);
+    std::vector<StoredText> lists(count);
     for (size_t i = 0; i < count; ++i) {
         if (checks[i].complete && !checks[i].endsUnanswered) {
-            offsets[i] = qsizetype(messageTexts[i].data() - source.constData());
-            lengths[i] = messageTexts[i].size();
+            lists[i] = {qsizetype(messageTexts[i].data() - source.constData()), messageTexts[i].size(),
+                        checks[i].count};
             continue;
         }
         QList<Message> messages = messagesFromJson(messageTexts[i]);
@@ -601,10 +605,7 @@ SessionsText readSessionsText(const QByteArray &source, const std::vector<std::s
             messages.removeLast();
         sessions[qsizetype(i)].messages = MessageList(std::move(messages));
     }
-    std::vector<qsizetype> counts(count);
-    for (size_t i = 0; i < count; ++i)
-        counts[i] = checks[i].count;
-    return {std::move(sessions), std::move(offsets), std::move(lengths), std::move(counts)};
+    return {std::move(sessions), std::move(lists)};
 }
 
 } // namespace
@@ -618,8 +619,7 @@ QList<Session> takeSessionsFromJson(QByteArray &utf8)
     const std::vector<std::string_view> sessionTexts
         = json::arrayElementTexts(std::string_view(source.constData(), size_t(source.size())));
     SessionsText read = readSessionsText(source, sessionTexts);
-    auto &[sessions, offsets, lengths, counts] = read;
-    const size_t count = sessions.size();
+    auto &[sessions, lists] = read;
 
     // The text is read: the lists are compacted one after another to the
     // front of the buffer, whose rest is given back. A history then holds
@@ -628,12 +628,12 @@ QList<Session> takeSessionsFromJson(QByteArray &utf8)
     utf8 = QByteArray();
     char *const data = source.data(); // copies only when someone else still shares it
     qsizetype kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (offsets[i] < 0)
+    for (StoredText &list : lists) {
+        if (list.offset < 0)
             continue;
-        lengths[i] = json::compactJson(data + kept, data + offsets[i], lengths[i]);
-        offsets[i] = kept;
-        kept += qsizetype(lengths[i]);
+        list.length = json::compactJson(data + kept, data + list.offset, list.length);
+        list.offset = kept;
+        kept += qsizetype(list.length);
     }
     source.truncate(kept);
     try {
@@ -641,10 +641,11 @@ QList<Session> takeSessionsFromJson(QByteArray &utf8)
     } catch (const std::bad_alloc &) {
         // The rest stays allocated; nothing is lost.
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (offsets[i] >= 0)
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const StoredText &list = lists[i];
+        if (list.offset >= 0)
             sessions[qsizetype(i)].messages
-                = MessageList::stored(source, offsets[i], qsizetype(lengths[i]), counts[i]);
+                = MessageList::stored(source, list.offset, qsizetype(list.length), list.count);
     }
     return std::move(sessions);
 }

@@ -60,7 +60,7 @@ public:
     // writer made earlier in the same style at the same depth, so that the
     // whole stays tidy.
     void verbatim(std::string_view jsonText);
-    // JSON text without whitespace between its tokens (compactInPlace's
+    // JSON text without whitespace between its tokens (compactJson's
     // form) as the next value, laid out in this writer's style at its depth:
     // what writing the same value piece by piece gives.
     void verbatimCompact(std::string_view compactJson);
