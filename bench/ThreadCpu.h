@@ -31,4 +31,19 @@ inline double threadRunQueueWaitSeconds()
     return read ? double(waiting) / 1e9 : NAN;
 }
 
+// How the calling thread had spent its time up to one moment: the
+// difference of two tells how a gap between frames went, the thread's own
+// work and its wait for a CPU (the rest it was blocked).
+struct ThreadTimes
+{
+    double cpu = 0;
+    double wait = 0;
+
+    static ThreadTimes now() { return {threadCpuSeconds(), threadRunQueueWaitSeconds()}; }
+    ThreadTimes operator-(const ThreadTimes &earlier) const
+    {
+        return {cpu - earlier.cpu, wait - earlier.wait};
+    }
+};
+
 } // namespace korva::bench

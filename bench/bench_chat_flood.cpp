@@ -102,27 +102,22 @@ int measure(int argc, char **argv)
     qint64 frames = 0;
     // Of the longest gap: the window thread's own CPU, its wait for a CPU
     // (the rest it was blocked), and how long the answer was when it ended.
-    double lastSwapCpu = 0;
-    double lastSwapWait = 0;
-    double longestGapCpu = 0;
-    double longestGapWait = 0;
+    bench::ThreadTimes lastSwapTimes;
+    bench::ThreadTimes longestGapTimes;
     qsizetype longestAtLength = 0;
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [&] {
             const qint64 now = clock.nsecsElapsed();
-            const double nowCpu = bench::threadCpuSeconds();
-            const double nowWait = bench::threadRunQueueWaitSeconds();
+            const bench::ThreadTimes nowTimes = bench::ThreadTimes::now();
             if (lastSwap >= 0 && model.isStreaming() && now - lastSwap > longest) {
                 longest = now - lastSwap;
-                longestGapCpu = nowCpu - lastSwapCpu;
-                longestGapWait = nowWait - lastSwapWait;
+                longestGapTimes = nowTimes - lastSwapTimes;
                 longestAtLength
                     = model.currentMessages().isEmpty() ? 0 : model.currentMessages().last().text.size();
             }
             lastSwap = now;
-            lastSwapCpu = nowCpu;
-            lastSwapWait = nowWait;
+            lastSwapTimes = nowTimes;
             ++frames;
         },
         Qt::DirectConnection);
@@ -154,7 +149,7 @@ int measure(int argc, char **argv)
         "%d answers, %lld characters, %lld frames in %.1f s; longest gap %.1f ms (%.1f ms CPU, %.1f ms "
         "waiting for a CPU), at %lld characters into its answer\n",
         answers, static_cast<long long>(characters), static_cast<long long>(frames), elapsedSeconds,
-        double(longest) / 1e6, longestGapCpu * 1e3, longestGapWait * 1e3,
+        double(longest) / 1e6, longestGapTimes.cpu * 1e3, longestGapTimes.wait * 1e3,
         static_cast<long long>(longestAtLength));
     const QString duration = QString::number(seconds) + QStringLiteral(" s");
     bench::reportFigure(qPrintable(QStringLiteral("chat flood: peak memory, ") + duration), peakMegabytes(),

@@ -103,13 +103,10 @@ FrameGaps longestGap(const History &history, const QString &baseUrl)
     qint64 longest = 0;
     // The window thread's own CPU between two frames: what it did itself,
     // whatever the scheduler gave to other threads meanwhile.
-    double lastSwapCpu = 0;
+    bench::ThreadTimes lastSwapTimes;
     double longestWork = 0;
-    // Of the longest gap: the thread's own CPU and its wait for a CPU; the
-    // rest it was blocked.
-    double lastSwapWait = 0;
-    double longestGapCpu = 0;
-    double longestGapWait = 0;
+    // How the longest gap went.
+    bench::ThreadTimes longestGapTimes;
     qint64 frames = 0;
     // Where the longest gap ended: ms after its send, and whether the answer
     // was still streaming then.
@@ -120,22 +117,19 @@ FrameGaps longestGap(const History &history, const QString &baseUrl)
         window, &QQuickWindow::frameSwapped, window,
         [&] {
             const qint64 now = clock.nsecsElapsed();
-            const double nowCpu = bench::threadCpuSeconds();
-            const double nowWait = bench::threadRunQueueWaitSeconds();
+            const bench::ThreadTimes nowTimes = bench::ThreadTimes::now();
             if (measuring && lastSwap >= 0)
-                longestWork = std::max(longestWork, nowCpu - lastSwapCpu);
+                longestWork = std::max(longestWork, (nowTimes - lastSwapTimes).cpu);
             if (measuring) {
                 if (lastSwap >= 0 && now - lastSwap > longest) {
                     longest = now - lastSwap;
                     longestEndedAfterSend = now - sentAt;
                     longestWhileStreaming = model.isStreaming();
-                    longestGapCpu = nowCpu - lastSwapCpu;
-                    longestGapWait = nowWait - lastSwapWait;
+                    longestGapTimes = nowTimes - lastSwapTimes;
                 }
                 ++frames;
             }
-            lastSwapCpu = nowCpu;
-            lastSwapWait = nowWait;
+            lastSwapTimes = nowTimes;
             lastSwap = now;
             window->update();
         },
@@ -161,7 +155,7 @@ FrameGaps longestGap(const History &history, const QString &baseUrl)
     std::printf("%s: %d sends, %lld frames, longest gap %.1f ms (%.1f ms CPU, %.1f ms waiting for a CPU), "
                 "ending %.0f ms after its send (%s)\n",
                 history.label, kSends, static_cast<long long>(frames), double(longest) / 1e6,
-                longestGapCpu * 1e3, longestGapWait * 1e3, double(longestEndedAfterSend) / 1e6,
+                longestGapTimes.cpu * 1e3, longestGapTimes.wait * 1e3, double(longestEndedAfterSend) / 1e6,
                 longestWhileStreaming ? "while streaming" : "after the answer");
     std::fflush(stdout);
     if (frames <= 1)
