@@ -238,12 +238,31 @@ Item {
             ]
         }
 
-        // Known symbols come from the Breeze theme; anything else still shows.
+        // The first item under `item` that draws a text.
+        function drawnText(item) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                const found = child.text !== undefined ? child : drawnText(child)
+                if (found)
+                    return found
+            }
+            return null
+        }
+
+        // Known symbols come from the Breeze theme; anything else still shows,
+        // as a glyph. A glyph is laid out only when it is shown: the tab bar's
+        // stand-ins are missing from the CJK face and would load a fallback
+        // font at every start.
         function test_symbols(data) {
             const symbol = createTemporaryObject(symbolComponent, root, { name: data.name, size: 17 })
             tryCompare(symbol, "usesIcon", data.icon)
-            if (!data.icon)
-                compare(symbol.glyph, data.glyph)
+            const standIn = drawnText(symbol)
+            if (data.icon) {
+                verify(!standIn, "a stand-in glyph was made beside the icon")
+            } else {
+                verify(standIn)
+                compare(standIn.text, data.glyph)
+            }
             verify(symbol.implicitWidth > 0)
         }
 

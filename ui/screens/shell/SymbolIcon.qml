@@ -17,6 +17,12 @@ Item {
     readonly property string iconName: entry ? entry[0] : ""
     readonly property string glyph: entry ? entry[1] : "■"
     readonly property bool usesIcon: icon.status === Image.Ready
+    // The stand-in is made only once the icon has tried to load (items finish
+    // after their children, so not before this item's end): several glyphs
+    // are missing from the CJK face, and laying one out, even hidden, makes
+    // Qt load a fallback font at every start.
+    property bool iconTried: false
+    Component.onCompleted: iconTried = true
 
     readonly property var entry: table[name]
     readonly property real side: Math.round(size * 1.25)
@@ -70,12 +76,14 @@ Item {
         visible: root.usesIcon
     }
 
-    Text {
+    Loader {
         anchors.centerIn: parent
-        visible: !root.usesIcon
-        text: root.glyph
-        color: root.color
-        font.pixelSize: root.size
-        font.weight: root.weight
+        active: root.iconTried && !root.usesIcon
+        sourceComponent: Text {
+            text: root.glyph
+            color: root.color
+            font.pixelSize: root.size
+            font.weight: root.weight
+        }
     }
 }
