@@ -41,12 +41,13 @@ public:
     bool ended = false;
 };
 
-AnswerStreamer::AnswerStreamer(AnswerTarget &target, RequestKey &key, QNetworkAccessManager &network,
-                               UsageStore *usage, QObject *parent)
+AnswerStreamer::AnswerStreamer(AnswerTarget &target, RequestKey &key,
+                               std::function<QNetworkAccessManager &()> network, UsageStore *usage,
+                               QObject *parent)
     : QObject(parent)
     , m_target(target)
     , m_key(key)
-    , m_network(network)
+    , m_network(std::move(network))
     , m_usage(usage)
 {
     m_nextFrame.setSingleShot(true);
@@ -112,7 +113,7 @@ void AnswerStreamer::askWhenReady(Answer &answer)
     }
     if (!answer.history)
         return;
-    ApiClient client(answer.request.settings, *answer.key, m_network);
+    ApiClient client(answer.request.settings, *answer.key, m_network());
     answer.call = client.streamBody(std::exchange(answer.body, {}),
                                     [this, &answer](const QString &piece) { pieceArrived(answer, piece); });
     answer.call->setParent(&answer);

@@ -57,8 +57,8 @@ class AnswerStreamer : public QObject
     Q_OBJECT
 
 public:
-    AnswerStreamer(AnswerTarget &target, RequestKey &key, QNetworkAccessManager &network, UsageStore *usage,
-                   QObject *parent = nullptr);
+    AnswerStreamer(AnswerTarget &target, RequestKey &key, std::function<QNetworkAccessManager &()> network,
+                   UsageStore *usage, QObject *parent = nullptr);
     // Unfinished answers are abandoned without reporting back.
     ~AnswerStreamer() override;
 
@@ -97,7 +97,8 @@ private:
 
     AnswerTarget &m_target;
     RequestKey &m_key;
-    QNetworkAccessManager &m_network;
+    // Asked for at each request, so that none is made before the first.
+    std::function<QNetworkAccessManager &()> m_network;
     UsageStore *m_usage;
     QList<Answer *> m_answers;
     QTimer m_nextFrame;

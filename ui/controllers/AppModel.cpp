@@ -36,7 +36,7 @@ Message newMessage(Role role, const QString &text, const QList<Attachment> &atta
 
 AppModelServices AppModelServices::shared()
 {
-    return {&Store::shared(), &ProviderStore::shared(), &UsageStore::shared(), &sharedNetworkAccess()};
+    return {&Store::shared(), &ProviderStore::shared(), &UsageStore::shared(), nullptr};
 }
 
 AppModel::AppModel(QObject *parent)
@@ -53,7 +53,8 @@ AppModel::AppModel(AppModelServices services, QObject *parent)
     , m_sessionModel(new SessionListModel(this, this))
     , m_messageModel(new MessageListModel(this, m_attachments, this))
     , m_requestKey(*m_store, m_providers ? m_providers->keychain() : nullptr)
-    , m_answers(*this, m_requestKey, *m_network, m_usage)
+    , m_answers(
+          *this, m_requestKey, [this]() -> QNetworkAccessManager & { return network(); }, m_usage)
 {
     connect(&m_answers, &AnswerStreamer::isStreamingChanged, this, &AppModel::isStreamingChanged);
     connect(&m_answers, &AnswerStreamer::failed, this, &AppModel::setErrorText);
@@ -130,6 +131,11 @@ void AppModel::bootstrap()
         m_isBootstrapped = true;
         emit isBootstrappedChanged();
     }
+}
+
+QNetworkAccessManager &AppModel::network() const
+{
+    return m_network ? *m_network : sharedNetworkAccess();
 }
 
 bool AppModel::canBootstrapAtOnce() const
@@ -731,7 +737,7 @@ void AppModel::startAnswer(qsizetype row, const QList<Message> &history)
 void AppModel::testConnection(std::function<void(const QString &)> done)
 {
     m_requestKey.whenKnown(this, [this, done](const QString &key) {
-        ConnectionTest::run(m_settings, key, *m_network, this,
+        ConnectionTest::run(m_settings, key, network(), this,
                             [this, done](const QString &text, const QStringList &models) {
                                 if (!models.isEmpty() && models != m_listedModels) {
                                     m_listedModels = models;

@@ -41,6 +41,8 @@ struct AppModelServices
         // also holds persona, memory and attachments
     ProviderStore *providers = nullptr; // channels and their keys
     UsageStore *usage = nullptr;
+    // None: the process's shared manager, made when the first request
+    // needs it (making one costs the start time and memory).
     QNetworkAccessManager *network = nullptr;
 
     static AppModelServices shared();
@@ -155,7 +157,7 @@ public:
     // The key a request carries: the one stored for the settings' channel
     // when it is not empty, else the default key.
     RequestKey &requestKey() { return m_requestKey; }
-    QNetworkAccessManager &network() const { return *m_network; }
+    QNetworkAccessManager &network() const;
     // The app folder of the model's store, where the screens open their own
     // persona, memory and worldbook stores.
     QString folder() const;
