@@ -67,11 +67,14 @@ Item {
         name: "AppShell"
         when: windowShown
 
+        // The conversations are not read ahead here: the main view may be
+        // made while they are read, but stays hidden behind the spinner.
         function test_spinnerThenChatTab() {
             const view = createTemporaryObject(rootViewComponent, root)
             verify(!view.bootstrapped)
             verify(findChild(view, "bootSpinner").visible)
-            compare(findChild(view, "tabBar"), null)
+            const tabBar = findChild(view, "tabBar")
+            verify(!tabBar || !tabBar.visible)
             tryCompare(view, "bootstrapped", true, 5000)
             verify(!findChild(view, "bootSpinner").visible)
             verify(view.model.isBootstrapped)

@@ -56,7 +56,9 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: root.model.messages
+            // None until the conversations are read: a screen made ahead of
+            // them makes its rows once, for the conversation it will show.
+            model: root.model.isBootstrapped ? root.model.messages : null
             spacing: 12
             leftMargin: 16
             rightMargin: 16
@@ -88,7 +90,7 @@ Rectangle {
                 ColumnLayout {
                     id: emptyHint
                     objectName: "emptyHint"
-                    visible: root.model.currentMessageCount === 0
+                    visible: root.model.isBootstrapped && root.model.currentMessageCount === 0
                     width: parent.width
                     y: 24
                     spacing: 8

@@ -10,6 +10,10 @@ Rectangle {
     // Set once loading has been asked for: both triggers below may fire
     // before it has run, and it runs once.
     property bool bootstrapStarted: false
+    // Set when the conversations were still being read as the window was
+    // built: the main view is then made meanwhile, hidden, and filled once
+    // they are there.
+    property bool buildsAhead: false
     readonly property alias model: appModel
 
     color: Theme.bg
@@ -29,7 +33,8 @@ Rectangle {
     Loader {
         id: main
         anchors.fill: parent
-        active: root.bootstrapped
+        active: root.bootstrapped || root.buildsAhead
+        visible: root.bootstrapped
         sourceComponent: MainTabView {
             objectName: "tabs"
             model: appModel
@@ -37,8 +42,12 @@ Rectangle {
     }
 
     // Conversations read ahead while the window was built: the first frame
-    // is the main view, with no spinner before it.
+    // is the main view, with no spinner before it. A long history may still
+    // be being read on its thread: this one makes the main view meanwhile
+    // and then looks again.
     Component.onCompleted: {
+        if (!appModel.canBootstrapAtOnce())
+            root.buildsAhead = true
         if (appModel.canBootstrapAtOnce()) {
             root.bootstrapStarted = true
             root.bootstrapNow()
