@@ -80,6 +80,8 @@ Item {
             verify(view.model.isBootstrapped)
             verify(findChild(view, "chatView"))
             compare(findChild(view, "tabs").tab, 0)
+            // Made while hidden, the chat is still ready to type into.
+            tryVerify(() => findChild(view, "chatInput").activeFocus)
         }
 
         function test_tabs() {
