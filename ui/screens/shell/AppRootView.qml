@@ -10,9 +10,9 @@ Rectangle {
     // Set once loading has been asked for: both triggers below may fire
     // before it has run, and it runs once.
     property bool bootstrapStarted: false
-    // Set when the conversations were still being read as the window was
-    // built: the main view is then made meanwhile, hidden, and filled once
-    // they are there.
+    // Set when the conversations are still being read once the spinner is
+    // on screen: the main view is then made meanwhile, hidden, and filled
+    // once they are there.
     property bool buildsAhead: false
     readonly property alias model: appModel
 
@@ -42,12 +42,8 @@ Rectangle {
     }
 
     // Conversations read ahead while the window was built: the first frame
-    // is the main view, with no spinner before it. A long history may still
-    // be being read on its thread: this one makes the main view meanwhile
-    // and then looks again.
+    // is the main view, with no spinner before it.
     Component.onCompleted: {
-        if (!appModel.canBootstrapAtOnce())
-            root.buildsAhead = true
         if (appModel.canBootstrapAtOnce()) {
             root.bootstrapStarted = true
             root.bootstrapNow()
@@ -72,7 +68,16 @@ Rectangle {
     Timer {
         id: bootstrapTimer
         interval: 0
-        onTriggered: root.bootstrapNow()
+        onTriggered: root.bootstrapWhenRead()
+    }
+
+    // A long history still being read on its own thread leaves this one the
+    // time to make the main view meanwhile; bootstrap() then waits for the
+    // rest of the read.
+    function bootstrapWhenRead() {
+        if (!appModel.canBootstrapAtOnce())
+            root.buildsAhead = true
+        root.bootstrapNow()
     }
 
     Timer {
