@@ -245,8 +245,21 @@ QByteArray floorProgram()
     return QFile::encodeName(QStringLiteral(KORVA_FLOOR_PATH));
 }
 
+// The history is read through just before a start: these machines give
+// cached file pages that look idle back to their host (they then come from
+// the disk again), and a start here is the warm one, the file in the cache.
+void warmHistory(const Home &home)
+{
+    QFile file(QDir(home.appFolder()).filePath(Store::sessionsFileName()));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    while (file.read(chunk.data(), chunk.size()) > 0) { }
+}
+
 bool measureStart(const Home &home, Series &series, const QByteArray &program = appProgram())
 {
+    warmHistory(home);
     const ChildRun run = runChild(home, program, {"--quit-when-ready"});
     if (run.succeeded) {
         series.startMs.push_back(run.wallMs);
