@@ -17,10 +17,11 @@ Item {
     readonly property string iconName: entry ? entry[0] : ""
     readonly property string glyph: entry ? entry[1] : "■"
     readonly property bool usesIcon: icon.status === Image.Ready
-    // The stand-in is made only once the icon has tried to load (items finish
-    // after their children, so not before this item's end): several glyphs
-    // are missing from the CJK face, and laying one out, even hidden, makes
-    // Qt load a fallback font at every start.
+    // The stand-in is made only when the icon is missing, decided once this
+    // whole item is complete (a Loader beside the icon would otherwise
+    // decide before the icon has tried to load): several glyphs are missing
+    // from the CJK face, and laying one out, even hidden, makes Qt load a
+    // fallback font at every start.
     property bool iconTried: false
     Component.onCompleted: iconTried = true
 
