@@ -1,10 +1,9 @@
 #include "DesktopDialogs.h"
-#include "KeychainAtStart.h"
+#include "HeldUntilFirstFrame.h"
 #include "KorvaUi.h"
 #include "ReadyProbe.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
-#include "records/Store.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -37,9 +36,8 @@ int main(int argc, char *argv[])
     if (!instance.claim())
         return options.isSet(quitWhenReady) ? 1 : 0; // this launch shows nothing itself
 
-    korva::app::holdKeychainAtStart();
-    // The conversations are read while the window is being built.
-    korva::Store::shared().prefetchSessions();
+    // The first conversation is read while the window is being built.
+    korva::app::holdUntilFirstFrame();
     korva::platform::installQtChineseTranslation(app);
     korva::ui::configureApplication();
 
@@ -67,6 +65,6 @@ int main(int argc, char *argv[])
             return 1;
         korva::app::quitWhenMainViewShown(*window, 30000);
     }
-    korva::app::releaseKeychainAfterFirstFrame(window);
+    korva::app::releaseAfterFirstFrame(window);
     return app.exec();
 }

@@ -139,7 +139,11 @@ struct Home
 struct ChildRun
 {
     bool succeeded = false;
-    double wallMs = NAN;
+    double wallMs = NAN; // from the fork to the program's end
+    // From the fork to the frame the program reports as its first of the
+    // main view (main_view_frame_ns): a start may read the rest of a history
+    // after it.
+    double frameMs = NAN;
     double peakMegabytes = NAN;
     // "name value" lines the child printed.
     QMap<QString, double> values;
@@ -216,6 +220,9 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
         }
     }
     run.wallMs = run.values.value(QStringLiteral("launched_wall_ms"), NAN);
+    run.frameMs = (run.values.value(QStringLiteral("main_view_frame_ns"), NAN)
+                   - run.values.value(QStringLiteral("launched_start_ns"), NAN))
+        / 1e6;
     run.peakMegabytes = run.values.value(QStringLiteral("launched_peak_kb"), NAN) / 1024.0;
     if (!run.succeeded)
         std::printf("a run of %s failed (status %d):\n%s\n", program.constData(), status, output.constData());
@@ -224,7 +231,8 @@ ChildRun runChild(const Home &home, const QByteArray &program, const std::vector
 
 struct Series
 {
-    std::vector<double> startMs;
+    std::vector<double> startMs; // to the main view's first frame
+    std::vector<double> endMs; // to the end, every conversation read
     std::vector<double> startPeakMb;
     std::vector<double> libraryMs;
     std::vector<double> libraryPeakMb;
@@ -261,11 +269,15 @@ bool measureStart(const Home &home, Series &series, const QByteArray &program = 
 {
     warmHistory(home);
     const ChildRun run = runChild(home, program, {"--quit-when-ready"});
-    if (run.succeeded) {
-        series.startMs.push_back(run.wallMs);
+    const bool measured = run.succeeded && !std::isnan(run.frameMs);
+    if (measured) {
+        series.startMs.push_back(run.frameMs);
+        series.endMs.push_back(run.wallMs);
         series.startPeakMb.push_back(run.peakMegabytes);
+    } else if (run.succeeded) {
+        std::printf("a run of %s told no frame time\n", program.constData());
     }
-    return run.succeeded;
+    return measured;
 }
 
 // Starts the floor and then the app over `home`; the pair's ratios of wall
@@ -366,6 +378,10 @@ int runParent()
     const double hugeStart = median(hugeSeries.startMs);
     bench::reportFigure("start: first frame of the main view, 2,000 conversations", hugeStart, "ms");
     bench::reportFigure("start: 2,000 conversations / empty", hugeStart / emptyStart, "x", 2.0);
+    bench::reportFigure("start: every conversation read, 1,000 conversations", median(largeSeries.endMs),
+                        "ms");
+    bench::reportFigure("start: every conversation read, 2,000 conversations", median(hugeSeries.endMs),
+                        "ms");
     bench::reportFigure("memory: peak after start, bare window (floor)", median(floorSeries.startPeakMb),
                         "MB");
     bench::reportFigure("memory: peak after start, empty", median(emptySeries.startPeakMb), "MB");
@@ -585,8 +601,8 @@ int launch(char **argv)
     int status = 0;
     rusage usage{};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
-    std::printf("launched_wall_ms %.3f\nlaunched_peak_kb %ld\n", double(monotonicNs() - start) / 1e6,
-                usage.ru_maxrss);
+    std::printf("launched_start_ns %lld\nlaunched_wall_ms %.3f\nlaunched_peak_kb %ld\n",
+                static_cast<long long>(start), double(monotonicNs() - start) / 1e6, usage.ru_maxrss);
     std::fflush(stdout);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }

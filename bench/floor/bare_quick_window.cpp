@@ -1,11 +1,16 @@
 // Opens the bare window and quits with status 0 right after its first frame
-// (status 1 when none comes within 30 s).
+// (status 1 when none comes within 30 s), printing when that frame was out
+// as Korva --quit-when-ready does ("main_view_frame_ns", CLOCK_MONOTONIC).
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <utility>
 
 int main(int argc, char *argv[])
 {
@@ -22,7 +27,19 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        window, &QQuickWindow::frameSwapped, &app,
+        [] {
+            static bool told = false;
+            if (std::exchange(told, true))
+                return;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("main_view_frame_ns %lld\n",
+                        static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        },
+        Qt::QueuedConnection);
     QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(1); });
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <new>
 #include <unistd.h>
 
@@ -89,6 +90,26 @@ StoreFileContent readStoreFile(const QString &path)
     }
     content.status = StoreFileContent::Status::Read;
     return content;
+}
+
+StoreFileHead readStoreFileHead(const QString &path, qint64 maxBytes)
+{
+    StoreFileHead head;
+    RegularFile file(path);
+    if (!file.isOpen() || file.size() > maxStoreFileBytes)
+        return head;
+    const qint64 wanted = std::min(file.size(), maxBytes);
+    try {
+        head.bytes.resize(qsizetype(wanted));
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+    const qint64 got = file.read(head.bytes.data(), wanted);
+    if (got < 0)
+        return {};
+    head.bytes.truncate(qsizetype(got));
+    head.wholeFile = got < maxBytes || got >= file.size();
+    return head;
 }
 
 QString keepDamagedCopy(const QString &path, const StoreFileContent &content)

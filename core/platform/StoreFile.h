@@ -33,6 +33,15 @@ struct StoreFileContent
 // reads more than maxStoreFileBytes.
 StoreFileContent readStoreFile(const QString &path);
 
+// The first bytes of a store's file, at most maxBytes, opened and read like
+// the whole file; nothing when it is missing, refused or unreadable.
+struct StoreFileHead
+{
+    QByteArray bytes;
+    bool wholeFile = false; // the file has no more bytes than these
+};
+StoreFileHead readStoreFileHead(const QString &path, qint64 maxBytes);
+
 // Keeps what was read from a damaged file beside it as
 // "<name>.damaged-yyyyMMdd-HHmmss" (UTC), so that the next save, which
 // replaces the file, cannot destroy what the user had. An earlier copy is

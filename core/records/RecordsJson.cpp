@@ -10,6 +10,8 @@
 
 #include <array>
 #include <cstring>
+#include <exception>
+#include <optional>
 #include <vector>
 
 namespace korva {
@@ -648,6 +650,26 @@ QList<Session> takeSessionsFromJson(QByteArray &utf8)
                 = MessageList::stored(source, list.offset, qsizetype(list.length), list.count);
     }
     return std::move(sessions);
+}
+
+std::optional<Session> firstSessionFromJsonHead(QByteArrayView head)
+{
+    try {
+        const std::optional<std::string_view> element
+            = json::firstArrayElementText(std::string_view(head.data(), size_t(head.size())));
+        if (!element)
+            return std::nullopt;
+        // A list of that one conversation reads it exactly as the whole file would.
+        QByteArray list;
+        list.reserve(qsizetype(element->size()) + 2 + json::Document::paddingBytes);
+        list.append('[').append(element->data(), qsizetype(element->size())).append(']');
+        QList<Session> sessions = takeSessionsFromJson(list);
+        if (sessions.size() != 1)
+            return std::nullopt;
+        return std::move(sessions.first());
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 QList<Message> messagesFromJson(std::string_view utf8)

@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <optional>
+
 #include <string_view>
 
 namespace korva {
@@ -54,6 +56,10 @@ QList<Session> sessionsFromJson(const QByteArray &utf8);
 // (utf8 is then empty) once the text has been read: a long history is held
 // once, never copied. When reading fails, utf8 is left as it was.
 QList<Session> takeSessionsFromJson(QByteArray &utf8);
+// The first conversation of a sessions file from the first bytes of the
+// file, read as the whole file would read it: nothing when those bytes do not
+// hold all of it, the list is empty, or the conversation is not readable.
+std::optional<Session> firstSessionFromJsonHead(QByteArrayView head);
 // The text of a JSON array of messages.
 QList<Message> messagesFromJson(std::string_view utf8);
 QByteArray appSettingsToJson(const AppSettings &settings, json::Style style = json::Style::compact);

@@ -34,7 +34,11 @@ Store::Store(std::shared_ptr<platform::Keychain> keychain, const std::optional<Q
     readAPIKey(std::nullopt);
 }
 
-Store::~Store() = default;
+Store::~Store()
+{
+    // A prefetch held back would keep its thread, and this, waiting.
+    releasePrefetchedRest();
+}
 
 void Store::waitForSaves() const
 {
@@ -52,22 +56,80 @@ QString Store::keychainService() const
     return m_keychain->service();
 }
 
-void Store::prefetchSessions()
+namespace {
+
+// The first conversation alone, from heads of the file of growing size until
+// one holds all of it; a first conversation of more than a few megabytes
+// waits for the whole file instead.
+struct FileHeadRead
+{
+    std::optional<Session> first;
+    bool sawWholeFile = false; // or there is no file to read
+};
+
+FileHeadRead readFirstSession(const QString &path)
+{
+    constexpr qint64 firstHeadBytes = 64 * 1024;
+    constexpr qint64 lastHeadBytes = 4 * 1024 * 1024;
+    FileHeadRead read;
+    for (qint64 bytes = firstHeadBytes; bytes <= lastHeadBytes; bytes *= 8) {
+        const platform::StoreFileHead head = platform::readStoreFileHead(path, bytes);
+        read.sawWholeFile = head.bytes.isEmpty() || head.wholeFile;
+        read.first = firstSessionFromJsonHead(head.bytes);
+        if (read.first || read.sawWholeFile)
+            break;
+    }
+    return read;
+}
+
+} // namespace
+
+void Store::prefetchSessions(RestOfPrefetch rest)
 {
     const std::lock_guard lock(m_prefetchLock);
     if (m_prefetch.valid())
         return;
     const QString path = QDir(m_folder).filePath(sessionsFileName());
+    auto first = std::make_shared<std::promise<std::optional<Session>>>();
     try {
-        m_prefetch = std::async(std::launch::async, [this, path] {
+        std::shared_future<std::optional<Session>> firstRead = first->get_future().share();
+        m_restRelease = std::promise<void>();
+        m_restReleased = false;
+        std::shared_future<void> released = m_restRelease.get_future().share();
+        if (rest == RestOfPrefetch::readAtOnce) {
+            m_restRelease.set_value();
+            m_restReleased = true;
+        }
+        m_prefetch = std::async(std::launch::async, [this, path, first, released] {
             // Stamped before reading: a save in between makes the stamp old,
             // so the result is not taken.
             Prefetched prefetched{platform::FileStamp::of(path), {}};
+            FileHeadRead head;
+            try {
+                head = readFirstSession(path);
+            } catch (const std::exception &) {
+                // The whole read decides.
+            }
+            first->set_value(head.first);
+            // A short file is read whole at once: nothing to hold back.
+            if (!head.sawWholeFile)
+                released.wait();
             prefetched.sessions = readSessions();
             return prefetched;
         });
+        m_prefetchedFirst = std::move(firstRead);
     } catch (const std::system_error &) {
         // No thread: the next load reads the file itself.
+    }
+}
+
+void Store::releasePrefetchedRest() const
+{
+    const std::lock_guard lock(m_prefetchLock);
+    // The read may have been handed to a waiting load already.
+    if (!m_restReleased) {
+        m_restReleased = true;
+        m_restRelease.set_value();
     }
 }
 
@@ -77,7 +139,45 @@ bool Store::hasPrefetchedSessions() const
     return m_prefetch.valid() && m_prefetch.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+std::optional<Session> Store::prefetchedFirstSession() const
+{
+    std::shared_future<std::optional<Session>> first;
+    {
+        const std::lock_guard lock(m_prefetchLock);
+        first = m_prefetchedFirst;
+    }
+    if (!first.valid())
+        return std::nullopt;
+    try {
+        return first.get();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool Store::hasPrefetchedFirstSession() const
+{
+    {
+        const std::lock_guard lock(m_prefetchLock);
+        if (!m_prefetchedFirst.valid()
+            || m_prefetchedFirst.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return false;
+    }
+    return prefetchedFirstSession().has_value();
+}
+
 QList<Session> Store::loadSessions() const
+{
+    releasePrefetchedRest();
+    return takePrefetchedSessions();
+}
+
+QList<Session> Store::loadSessionsOnceReleased() const
+{
+    return takePrefetchedSessions();
+}
+
+QList<Session> Store::takePrefetchedSessions() const
 {
     // A prefetched list is taken only if no save came after it.
     platform::Saver::waitForSavesOf(QDir(m_folder).filePath(sessionsFileName()));
@@ -85,6 +185,7 @@ QList<Session> Store::loadSessions() const
     {
         const std::lock_guard lock(m_prefetchLock);
         prefetch = std::move(m_prefetch);
+        m_prefetchedFirst = {};
     }
     if (prefetch.valid()) {
         try {

@@ -43,7 +43,7 @@ public:
     // folder: the app folder as it stands; the default app folder otherwise.
     explicit Store(std::shared_ptr<platform::Keychain> keychain,
                    const std::optional<QString> &folder = std::nullopt, QObject *parent = nullptr);
-    // Waits for the last save handed in.
+    // Waits for the last save handed in, and for a prefetch to end.
     ~Store() override;
 
     // Over the default app folder and the system keychain, made on first use.
@@ -53,12 +53,32 @@ public:
     QString keychainService() const;
 
     QList<Session> loadSessions() const;
+    // The same, but a prefetch held back is waited for, not released: the
+    // read of the rest after a start that showed the first conversation,
+    // on a thread of its own.
+    QList<Session> loadSessionsOnceReleased() const;
     // Starts reading the conversations on another thread, for the app's
-    // start, where the window is built meanwhile. The next loadSessions()
-    // takes what was read if the file has not changed since.
-    void prefetchSessions();
+    // start, where the window is built meanwhile: the first conversation
+    // alone from the file's first bytes, then the whole file, at once or
+    // once released (the app's start lets the window draw its first frame
+    // before the long read; loadSessions() releases it too; a file short
+    // enough to be read whole for the first conversation is not held). The next
+    // loadSessions() takes what was read if the file has not changed since.
+    enum class RestOfPrefetch {
+        readAtOnce,
+        waitForRelease
+    };
+    void prefetchSessions(RestOfPrefetch rest = RestOfPrefetch::readAtOnce);
+    void releasePrefetchedRest() const;
     // Whether the prefetch has finished, so loadSessions() returns at once.
     bool hasPrefetchedSessions() const;
+    // The first conversation of the file as the prefetch read it ahead of
+    // the rest (the one a start shows), waiting for that small read only;
+    // whether it is there already. Nothing without a prefetch, once
+    // loadSessions() has taken it, or when the file's first bytes hold no
+    // readable conversation (its full read then decides).
+    std::optional<Session> prefetchedFirstSession() const;
+    bool hasPrefetchedFirstSession() const;
     // Safe from any thread; saves of one store never overlap.
     void saveSessions(const QList<Session> &sessions);
 
@@ -109,12 +129,16 @@ private:
         QList<Session> sessions;
     };
     QList<Session> readSessions() const;
+    QList<Session> takePrefetchedSessions() const;
 
     const QString m_folder;
     const std::shared_ptr<platform::Keychain> m_keychain;
     platform::DailyBackup m_sessionsBackup; // used on the saver's thread only
     mutable std::mutex m_prefetchLock;
     mutable std::future<Prefetched> m_prefetch;
+    mutable std::shared_future<std::optional<Session>> m_prefetchedFirst;
+    mutable std::promise<void> m_restRelease;
+    mutable bool m_restReleased = false;
 
     std::optional<QString> m_apiKey;
     int m_keyJobs = 0; // reads and changes of the key on their way

@@ -370,6 +370,39 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::arrayElementTexts(view));
     }
 
+    // The head of a file that may end anywhere after its first element.
+    void findsTheFirstElementInTheHeadOfAnArray_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QString>("element"); // "-": none (an empty array)
+        QTest::addColumn<bool>("whole"); // false: the head does not hold it all
+        QTest::newRow("cut after the first")
+            << QByteArray("[\n  {\"a\":\"}\"},\n  {\"b\":") << u"{\"a\":\"}\"}"_qs << true;
+        QTest::newRow("ends on its bracket")
+            << QByteArray(" [{\"a\":[1,{}]}") << u"{\"a\":[1,{}]}"_qs << true;
+        QTest::newRow("string with brackets") << QByteArray("[\"]\\\"[\" ") << u"\"]\\\"[\""_qs << true;
+        QTest::newRow("empty array") << QByteArray("\n[ ]") << u"-"_qs << true;
+        QTest::newRow("cut inside it") << QByteArray("[{\"a\":\"}") << QString() << false;
+        QTest::newRow("cut inside a number") << QByteArray("[12") << QString() << false;
+        QTest::newRow("only the bracket") << QByteArray("[  ") << QString() << false;
+        QTest::newRow("not an array") << QByteArray("{\"a\":1}") << QString() << false;
+        QTest::newRow("nothing") << QByteArray() << QString() << false;
+    }
+
+    void findsTheFirstElementInTheHeadOfAnArray()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QString, element);
+        QFETCH(bool, whole);
+        const std::string_view view(head.constData(), size_t(head.size()));
+        if (!whole) {
+            QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::firstArrayElementText(view));
+            return;
+        }
+        const std::optional<std::string_view> found = json::firstArrayElementText(view);
+        QCOMPARE(found ? QString::fromUtf8(found->data(), qsizetype(found->size())) : u"-"_qs, element);
+    }
+
     void readsTextWithAndWithoutSpareCapacity()
     {
         // A view over exactly-sized foreign memory must not be read past its end.

@@ -4,6 +4,7 @@
 #include "AttachmentRequestText.h"
 #include "ConnectionTest.h"
 #include "MessageListModel.h"
+#include "OffThread.h"
 #include "ProviderStore.h"
 #include "SessionListModel.h"
 #include "StoreProblemTexts.h"
@@ -19,8 +20,10 @@
 #include "usage/UsageStore.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
+#include <system_error>
 
 namespace korva {
 
@@ -81,6 +84,14 @@ AppModel::AppModel(AppModelServices services, QObject *parent)
 
 AppModel::~AppModel()
 {
+    // A change made before the rest of the conversations arrived is saved
+    // with them. Either way the read ends before the store can go.
+    if (m_restPending && (m_saveAfterRest || m_answers.hasUnfinishedAnswers())) {
+        completeSessions();
+    } else if (m_allSessions.valid()) {
+        m_store->releasePrefetchedRest();
+        m_allSessions.wait();
+    }
     // Closing mid-answer keeps what is on screen; the store's destruction
     // (or the quit) waits for this save.
     if (m_answers.hasUnfinishedAnswers())
@@ -106,7 +117,18 @@ void AppModel::refreshStoreProblems()
 
 void AppModel::bootstrap()
 {
-    QList<Session> loaded = m_store->loadSessions();
+    QList<Session> loaded;
+    std::optional<Session> first;
+    if (!m_store->hasPrefetchedSessions() && !m_restPending)
+        first = m_store->prefetchedFirstSession();
+    if (first && readRestOfSessions()) {
+        m_firstShownId = first->id;
+        loaded.append(std::move(*first));
+        m_restPending = true;
+        emit hasAllSessionsChanged();
+    } else {
+        loaded = m_store->loadSessions();
+    }
     if (loaded.isEmpty())
         loaded.append(Session::makeNew(WritingMode::normal));
     const ListState before = listState();
@@ -140,7 +162,60 @@ QNetworkAccessManager &AppModel::network() const
 
 bool AppModel::canBootstrapAtOnce() const
 {
-    return m_store->hasPrefetchedSessions();
+    return m_store->hasPrefetchedSessions() || m_store->hasPrefetchedFirstSession();
+}
+
+bool AppModel::readRestOfSessions()
+{
+    try {
+        m_allSessions = std::async(std::launch::async, [store = m_store] {
+                            return store->loadSessionsOnceReleased();
+                        }).share();
+    } catch (const std::system_error &) {
+        return false;
+    }
+    runOffThread(
+        this, [all = m_allSessions] { return all.wait(), true; },
+        [](AppModel *model, bool) { model->completeSessions(); });
+    return true;
+}
+
+void AppModel::completeSessions()
+{
+    if (!m_restPending)
+        return;
+    m_restPending = false;
+    // Waited for here, the read must not wait for a frame in turn.
+    m_store->releasePrefetchedRest();
+    QList<Session> all;
+    try {
+        all = m_allSessions.get();
+    } catch (const std::exception &) {
+        // Not read (no memory for it): the list keeps what it shows.
+    }
+    m_allSessions = {};
+    // The first one is in the list already, or was deleted since; the user
+    // may have added others in front, and an import may hold one of the
+    // rest already.
+    QSet<QUuid> present;
+    for (const Session &session : std::as_const(m_sessions))
+        present.insert(session.id);
+    QList<Session> rest;
+    for (const Session &session : all) {
+        if (session.id != m_firstShownId && !present.contains(session.id))
+            rest.append(session);
+    }
+    if (!rest.isEmpty()) {
+        const ListState before = listState();
+        const int from = int(m_sessions.size());
+        m_sessionModel->inserting(from, from + int(rest.size()) - 1, [&] { m_sessions.append(rest); });
+        announce(before);
+    }
+    emit hasAllSessionsChanged();
+    if (m_saveAfterRest) {
+        m_saveAfterRest = false;
+        persist();
+    }
 }
 
 // ---- the list of conversations ----
@@ -332,6 +407,10 @@ void AppModel::saveAsSession(const QString &userText, const QString &answerText)
 
 void AppModel::persist()
 {
+    if (m_restPending) {
+        m_saveAfterRest = true;
+        return;
+    }
     m_store->saveSessions(m_sessions);
 }
 

@@ -21,6 +21,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 #include <QAbstractListModel>
@@ -91,6 +92,9 @@ class AppModel : public QObject, private AnswerTarget
     Q_PROPERTY(QString storeNotice READ storeNotice NOTIFY storeProblemsChanged)
     Q_PROPERTY(QString pendingSystem READ pendingSystem WRITE setPendingSystem NOTIFY pendingSystemChanged)
     Q_PROPERTY(bool isBootstrapped READ isBootstrapped NOTIFY isBootstrappedChanged)
+    // False from a start that showed the first conversation while the rest
+    // of the file was still being read, until the rest is in the list.
+    Q_PROPERTY(bool hasAllSessions READ hasAllSessions NOTIFY hasAllSessionsChanged)
 
     // The settings in force, field by field; changes are kept in memory
     // until saveSettings().
@@ -118,10 +122,20 @@ public:
     // Loads the conversations and settings; the current channel becomes the
     // settings' provider (not saved). The first conversation is current.
     // The keys are not waited for: they are read as the stores are made.
+    // When the store is still reading the conversations ahead (the app's
+    // start) and has read the first one, bootstrap() takes that one alone
+    // and the rest follow at the end of the list once read; until then the
+    // conversations are not saved (a save would write the first alone):
+    // changes made meanwhile are saved with the rest.
     Q_INVOKABLE void bootstrap();
-    // Whether bootstrap() would find the conversations already read (ahead,
-    // while the window was built), so the window can show them in its first frame.
+    // Whether bootstrap() would find what it shows already read (ahead,
+    // while the window was built), so the window can show it in its first frame.
     Q_INVOKABLE bool canBootstrapAtOnce() const;
+    bool hasAllSessions() const { return !m_restPending; }
+    // Puts the rest of the conversations in the list now if they are still
+    // being read, waiting for them: for what needs every conversation (an
+    // export of all, an import's check for duplicates) and for the end.
+    void completeSessions();
 
     const QList<Session> &sessions() const { return m_sessions; }
     // The list models behind the "sessions" and "messages" properties.
@@ -245,6 +259,7 @@ signals:
     void storeProblemsChanged();
     void pendingSystemChanged();
     void isBootstrappedChanged();
+    void hasAllSessionsChanged();
     void settingsChanged();
     void connectionTested(const QString &text);
     void listedModelsChanged();
@@ -290,6 +305,9 @@ private:
     // -1 for none.
     qsizetype rowOf(const QUuid &sessionId) const;
     void ensureSession();
+    // Starts reading every conversation after a start that showed the first
+    // alone; false when no thread could be had for it.
+    bool readRestOfSessions();
     void insertAtTop(const QList<Session> &sessions, int currentIndex);
 
     // Changes inside one conversation, also for the answers streaming in.
@@ -333,6 +351,12 @@ private:
         QUuid placeholder; // the new one left, if any
     };
     std::optional<Removal> m_lastRemoval;
+    // A start that showed the first conversation alone: which one it was,
+    // and whether a save waits for the rest.
+    bool m_restPending = false;
+    std::shared_future<QList<Session>> m_allSessions; // while pending: every one, as read
+    QUuid m_firstShownId;
+    bool m_saveAfterRest = false;
     AppSettings m_settings = AppSettings::makeDefault();
     QString m_errorText;
     QString m_apiKeyMasked = QStringLiteral("未配置");

@@ -67,8 +67,10 @@ void ExportStore::prepareAt(AppModel *model, int row)
 
 void ExportStore::prepareAllOf(AppModel *model)
 {
-    if (model)
+    if (model) {
+        model->completeSessions();
         prepareAll(model->sessions());
+    }
 }
 
 void ExportStore::setReady(std::optional<Ready> ready)

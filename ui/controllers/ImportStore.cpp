@@ -104,6 +104,9 @@ void ImportStore::reset()
 
 void ImportStore::loadFor(const QUrl &url, AppModel *model)
 {
+    // Duplicates are looked for among every conversation.
+    if (model)
+        model->completeSessions();
     load(url, model ? model->sessions() : QList<Session>());
 }
 

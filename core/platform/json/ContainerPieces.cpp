@@ -157,6 +157,20 @@ std::vector<std::string_view> arrayElementTexts(std::string_view text)
     return elements;
 }
 
+std::optional<std::string_view> firstArrayElementText(std::string_view text)
+{
+    Cursor cursor(text);
+    cursor.expect('[', "expected an array");
+    if (cursor.take(']'))
+        return std::nullopt;
+    const std::string_view element = cursor.value();
+    // A number or word cut off by the end of `text` would pass for a whole one.
+    const char first = element.front();
+    if (first != '{' && first != '[' && first != '"' && cursor.atEnd())
+        fail("the text ends inside the first element");
+    return element;
+}
+
 std::vector<MemberText> objectMemberTexts(std::string_view text)
 {
     Cursor cursor(text);

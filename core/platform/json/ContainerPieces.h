@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct MemberText
 // the whole text is known to be JSON once every piece has been parsed.
 std::vector<std::string_view> arrayElementTexts(std::string_view text);
 std::vector<MemberText> objectMemberTexts(std::string_view text);
+
+// The text of the first element of the array that `text` begins (whitespace
+// before it allowed), when `text` may be only the first part of the array:
+// nothing for an empty array. Throws DecodeError when `text` does not begin
+// an array or ends before its first element does. Like the pieces above,
+// the element is only delimited, not checked.
+std::optional<std::string_view> firstArrayElementText(std::string_view text);
 
 // Just past the quote that closes the string whose contents start at
 // text[from] (just after its opening quote). Throws DecodeError when the

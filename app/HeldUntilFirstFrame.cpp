@@ -1,6 +1,7 @@
-#include "KeychainAtStart.h"
+#include "HeldUntilFirstFrame.h"
 
 #include "platform/SecretServiceKeychain.h"
+#include "records/Store.h"
 
 #include <QCoreApplication>
 #include <QQuickWindow>
@@ -13,24 +14,26 @@ namespace {
 // Long past any first frame on a machine that draws at all.
 constexpr int kWithoutFrameMs = 2000;
 
-void releaseKeychain()
+void release()
 {
     platform::systemSecretService().releaseJobs();
+    Store::shared().releasePrefetchedRest();
 }
 
 } // namespace
 
-void holdKeychainAtStart()
+void holdUntilFirstFrame()
 {
     platform::systemSecretService().holdJobs();
+    Store::shared().prefetchSessions(Store::RestOfPrefetch::waitForRelease);
 }
 
-void releaseKeychainAfterFirstFrame(QQuickWindow *window)
+void releaseAfterFirstFrame(QQuickWindow *window)
 {
-    QTimer::singleShot(kWithoutFrameMs, QCoreApplication::instance(), releaseKeychain);
+    QTimer::singleShot(kWithoutFrameMs, QCoreApplication::instance(), release);
     // frameSwapped may come from the render thread.
     if (window)
-        QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(), releaseKeychain,
+        QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(), release,
                          Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
