@@ -4,6 +4,7 @@
 #include "platform/FileProtection.h"
 #include "platform/RegularFile.h"
 #include "platform/StoreProblems.h"
+#include "platform/json/CompactText.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/LargePages.h"
 
@@ -47,9 +48,29 @@ bool alreadyKept(const QString &path, const QByteArray &bytes)
     return false;
 }
 
+// Reads `size` bytes a chunk at a time into `data`, each chunk stripped of
+// its layout where it lies, so only the stripped text and one chunk are
+// ever in memory. The stripped length, or -1 when the file could not be read
+// or ended early.
+qint64 readStripped(RegularFile &file, char *data, qint64 size)
+{
+    constexpr qint64 chunkBytes = qint64(1) << 20;
+    json::LayoutStripper stripper;
+    qint64 consumed = 0;
+    qint64 kept = 0;
+    while (consumed < size) {
+        const qint64 wanted = std::min(chunkBytes, size - consumed);
+        if (file.read(data + kept, wanted) != wanted)
+            return -1;
+        consumed += wanted;
+        kept += qint64(stripper.feed(data + kept, data + kept, size_t(wanted)));
+    }
+    return kept;
+}
+
 } // namespace
 
-StoreFileContent readStoreFile(const QString &path)
+StoreFileContent readStoreFile(const QString &path, StoreFileLayout layout)
 {
     // One open, then questions to what it opened: the file may be replaced by
     // a save at any moment, and an exists-then-open sequence can see it
@@ -84,10 +105,13 @@ StoreFileContent readStoreFile(const QString &path)
     json::detail::adviseLargePages(content.bytes.data(), size_t(size));
     // A read error or a shortened file must not pass for a short, still
     // decodable file.
-    if (file.read(content.bytes.data(), size) != size) {
+    const qint64 kept = layout == StoreFileLayout::stripped ? readStripped(file, content.bytes.data(), size)
+                                                            : file.read(content.bytes.data(), size);
+    if (kept < 0 || (layout == StoreFileLayout::asStored && kept != size)) {
         content.bytes.clear();
         return content;
     }
+    content.bytes.truncate(qsizetype(kept));
     content.status = StoreFileContent::Status::Read;
     return content;
 }

@@ -28,10 +28,19 @@ struct StoreFileContent
     QByteArray bytes;
 };
 
+// How a JSON store file is held once read: byte for byte, or without the
+// whitespace between its tokens, taken out a chunk at a time as it is read
+// (json::LayoutStripper), so a long pretty-printed file never stands whole
+// in memory with its layout. Both parse the same.
+enum class StoreFileLayout {
+    asStored,
+    stripped
+};
+
 // The whole file, with spare capacity after the bytes so that the JSON
 // parser can read it in place. Never blocks on a pipe or device and never
 // reads more than maxStoreFileBytes.
-StoreFileContent readStoreFile(const QString &path);
+StoreFileContent readStoreFile(const QString &path, StoreFileLayout layout = StoreFileLayout::asStored);
 
 // The first bytes of a store's file, at most maxBytes, opened and read like
 // the whole file; nothing when it is missing, refused or unreadable.
@@ -63,12 +72,12 @@ void noteKeptAside(const QString &path, const QString &copyPath);
 // nothing too, after a copy of it has been kept aside (noted in
 // StoreProblems, so that the empty start is explained).
 template <typename Decode>
-auto loadStoreFile(const QString &path, Decode &&decode)
+auto loadStoreFile(const QString &path, Decode &&decode, StoreFileLayout layout = StoreFileLayout::asStored)
     -> decltype(std::forward<Decode>(decode)(std::declval<QByteArray &>()))
 {
     // What this process has handed in to be saved comes first.
     Saver::waitForSavesOf(path);
-    StoreFileContent content = readStoreFile(path);
+    StoreFileContent content = readStoreFile(path, layout);
     if (content.status == StoreFileContent::Status::Missing)
         return {};
     if (content.status == StoreFileContent::Status::Read) {
@@ -78,6 +87,11 @@ auto loadStoreFile(const QString &path, Decode &&decode)
                 return value;
         } catch (const std::bad_alloc &) {
             // Too large to decode here: kept aside like a damaged file.
+        }
+        // What is kept aside is the file as it stands, layout and all.
+        if (layout == StoreFileLayout::stripped) {
+            content = StoreFileContent();
+            content = readStoreFile(path);
         }
     }
     noteKeptAside(path, keepDamagedCopy(path, content));

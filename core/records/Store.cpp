@@ -201,14 +201,16 @@ QList<Session> Store::takePrefetchedSessions() const
 
 QList<Session> Store::readSessions() const
 {
-    const auto sessions = platform::loadStoreFile(QDir(m_folder).filePath(sessionsFileName()),
-                                                  [](QByteArray &bytes) -> std::optional<QList<Session>> {
-                                                      try {
-                                                          return takeSessionsFromJson(bytes);
-                                                      } catch (const std::exception &) {
-                                                          return std::nullopt;
-                                                      }
-                                                  });
+    const auto sessions = platform::loadStoreFile(
+        QDir(m_folder).filePath(sessionsFileName()),
+        [](QByteArray &bytes) -> std::optional<QList<Session>> {
+            try {
+                return takeSessionsFromJson(bytes);
+            } catch (const std::exception &) {
+                return std::nullopt;
+            }
+        },
+        platform::StoreFileLayout::stripped);
     return sessions.value_or(QList<Session>());
 }
 

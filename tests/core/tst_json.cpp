@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 using namespace korva;
@@ -368,6 +369,61 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::objectMemberTexts(view));
         else
             QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::arrayElementTexts(view));
+    }
+
+    // A text stripped of its layout a piece at a time, where it lies, parses
+    // as the text did, and what did not parse still does not, wherever the
+    // pieces are cut.
+    void layoutIsStrippedInPiecesWithoutChangingWhatParses_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("pretty object")
+            << QByteArray("{\n  \"a\" : [ 1, 2.5 ,\n true ],\n  \"b\": {\"c\" : null}\n}\n");
+        QTest::newRow("strings with quotes, backslashes and spaces")
+            << QByteArray("[ \"a \\\" ] b\" , \"\\\\\" ,\"\\\\\\\"\", \"  中 文  \" ]");
+        QTest::newRow("two numbers") << QByteArray("[1 2]");
+        QTest::newRow("two strings") << QByteArray("[\"a\" \"b\"]");
+        QTest::newRow("a word cut by a space") << QByteArray("[tr ue]");
+        QTest::newRow("value after a string") << QByteArray("{\"a\" 1}");
+        QTest::newRow("unterminated string") << QByteArray("[\"a\\\"]  ");
+    }
+
+    void layoutIsStrippedInPiecesWithoutChangingWhatParses()
+    {
+        QFETCH(QByteArray, text);
+        const auto parses = [](const QByteArray &json) {
+            try {
+                json::Document::parse(json);
+                return true;
+            } catch (const json::DecodeError &) {
+                return false;
+            }
+        };
+        const auto compact = [](QByteArray json) {
+            json.resize(qsizetype(json::compactJson(json.data(), json.constData(), size_t(json.size()))));
+            return json;
+        };
+        QByteArray whole;
+        for (qsizetype piece = 1; piece <= text.size(); ++piece) {
+            QByteArray buffer = text;
+            json::LayoutStripper stripper;
+            qsizetype kept = 0;
+            for (qsizetype at = 0; at < text.size(); at += piece) {
+                const qsizetype length = std::min(piece, text.size() - at);
+                // Each piece lies right after what is kept so far, as a file read into one buffer.
+                std::memmove(buffer.data() + kept, text.constData() + at, size_t(length));
+                kept += qsizetype(
+                    stripper.feed(buffer.data() + kept, buffer.constData() + kept, size_t(length)));
+            }
+            buffer.truncate(kept);
+            if (piece == 1)
+                whole = buffer;
+            QCOMPARE(buffer, whole);
+        }
+        QCOMPARE(parses(whole), parses(text));
+        if (parses(text))
+            QCOMPARE(compact(whole), compact(text));
+        QVERIFY(whole.size() <= text.size());
     }
 
     // The head of a file that may end anywhere after its first element.
