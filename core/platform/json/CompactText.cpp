@@ -67,6 +67,9 @@ std::size_t LayoutStripper::feed(char *out, const char *in, std::size_t length)
             if (m_afterScalar)
                 out[written++] = ' ';
             m_afterScalar = false;
+            // A pretty file's indentation, crossed in one go.
+            while (at < length && in[at] == ' ')
+                ++at;
             continue;
         }
         out[written++] = c;
