@@ -4,6 +4,8 @@
 #include "FakeModelServer.h"
 
 #include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +13,14 @@
 #include <memory>
 
 namespace korva::test {
+
+// Puts a "sessions.json" cut off in its first conversation into `folder`.
+inline void writeDamagedSessionsFile(const QString &folder)
+{
+    QFile damaged(QDir(folder).filePath(Store::sessionsFileName()));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("[{\"id\": ");
+}
 
 // An app model over a temporary app folder, an in-memory keychain and the
 // fake model service, which the current channel points at. Both of its list

@@ -77,10 +77,7 @@ private slots:
     {
         QTemporaryDir dir;
         QNetworkAccessManager network;
-        QFile damaged(QDir(dir.path()).filePath(Store::sessionsFileName()));
-        QVERIFY(damaged.open(QIODevice::WriteOnly));
-        damaged.write("[{\"id\": ");
-        damaged.close();
+        korva::test::writeDamagedSessionsFile(dir.path());
         static const QRegularExpression notice(
             QStringLiteral("会话文件损坏，已另存为 sessions\\.json\\.damaged-\\d{8}-\\d{6}，从空白开始"));
         {

@@ -156,10 +156,7 @@ private slots:
     {
         QTemporaryDir dir;
         QNetworkAccessManager network;
-        QFile damaged(QDir(dir.path()).filePath(Store::sessionsFileName()));
-        QVERIFY(damaged.open(QIODevice::WriteOnly));
-        damaged.write("[{\"id\": ");
-        damaged.close();
+        korva::test::writeDamagedSessionsFile(dir.path());
         AppModelWorld world(dir.path(), &network);
         world.store.prefetchSessions(Store::RestOfPrefetch::waitForRelease);
         QVERIFY(!world.store.prefetchedFirstSession());
