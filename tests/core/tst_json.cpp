@@ -32,6 +32,8 @@ private slots:
         QTest::newRow("Chinese and emoji") << u"你好，世界！👋🏽 Ünïcödé"_qs;
         QTest::newRow("line separators and slash") << u"a\u2028b\u2029c/d</script>"_qs;
         QTest::newRow("long mixed run") << QString(u"abc中文\n"_qs).repeated(5000);
+        QTest::newRow("Chinese runs against other widths")
+            << QString(u"春眠不觉晓é处处闻啼鸟👋夜来风雨声ü"_qs).repeated(200) + u"花落知多少"_qs;
     }
 
     void stringsRoundTrip()

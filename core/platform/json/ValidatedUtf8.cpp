@@ -96,8 +96,12 @@ QString utf16FromValidatedUtf8(std::string_view utf8)
             *out++ = char16_t((lead & 0x1F) << 6 | (in[1] & 0x3F));
             in += 2;
         } else if (lead >= 0xE0 && lead < 0xF0 && end - in >= 3) {
-            *out++ = char16_t((lead & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
-            in += 3;
+            // Chinese text is runs of three-byte characters: one loop for the
+            // run, without the ASCII checks above between each two.
+            do {
+                *out++ = char16_t((in[0] & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+                in += 3;
+            } while (end - in >= 3 && out < outEnd && (in[0] & 0xF0) == 0xE0);
         } else if (lead >= 0xF0 && end - in >= 4 && outEnd - out >= 2) {
             const char32_t codePoint = char32_t(lead & 0x07) << 18 | char32_t(in[1] & 0x3F) << 12
                 | char32_t(in[2] & 0x3F) << 6 | char32_t(in[3] & 0x3F);
