@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 
 // One message as a bubble: the user's on the right, everything else on the
 // left. The text is selectable; a growing answer is redrawn at most once a
@@ -22,7 +21,13 @@ Item {
 
     // What the bubble shows; catches up with `text` once a frame.
     property string shownText
-    Component.onCompleted: shownText = text
+    // The row knows its height as it is made: the list then makes only the
+    // rows that fill the view, not every row that would at no height.
+    Component.onCompleted: {
+        shownText = text
+        messageText.layoutNow()
+        content.forceLayout()
+    }
     onTextChanged: if (!refresh.running) refresh.start()
 
     ListView.onPooled: forget()
@@ -56,7 +61,7 @@ Item {
         color: row.isUser ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
                           : Theme.surface
 
-        ColumnLayout {
+        Column {
             id: content
             x: 14
             y: 11
@@ -66,8 +71,7 @@ Item {
             MessageText {
                 id: messageText
                 objectName: "messageText"
-                Layout.preferredWidth: Math.min(implicitWidth, row.maxTextWidth)
-                Layout.maximumWidth: row.maxTextWidth
+                width: Math.min(implicitWidth, row.maxTextWidth)
                 wrapWidth: row.maxTextWidth
                 text: row.shownText
                 visible: text !== ""
@@ -79,20 +83,25 @@ Item {
 
             AttachmentStrip {
                 objectName: "messageAttachments"
-                Layout.maximumWidth: row.maxTextWidth
-                Layout.preferredWidth: implicitWidth
+                width: Math.min(implicitWidth, row.maxTextWidth)
                 visible: row.hasAttachments
                 attachments: row.attachments
                 folder: row.attachmentFolder
             }
 
-            ReadAloudButton {
-                id: readAloud
-                objectName: "readAloudButton"
-                Layout.topMargin: 2
+            // The read-aloud button, 2 further down.
+            Item {
                 visible: row.role === "assistant" && row.shownText !== ""
-                text: row.shownText
-                tint: Theme.faint
+                width: readAloud.implicitWidth
+                height: readAloud.implicitHeight + 2
+
+                ReadAloudButton {
+                    id: readAloud
+                    objectName: "readAloudButton"
+                    y: 2
+                    text: row.shownText
+                    tint: Theme.faint
+                }
             }
         }
     }

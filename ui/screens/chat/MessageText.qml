@@ -118,6 +118,12 @@ FocusScope {
         }
     }
 
+    // Places the blocks now rather than before the next frame, so that the
+    // box's height is known at once.
+    function layoutNow() {
+        blockColumn.forceLayout()
+    }
+
     function measureWidest() {
         let widest = 0
         for (let i = 0; i < blockRepeater.count; ++i) {
