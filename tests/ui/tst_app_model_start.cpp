@@ -150,6 +150,38 @@ private slots:
         QCOMPARE(idsOf(world.model.sessions()), idsOf(start.stored));
     }
 
+    // The rest turns out damaged once the first conversation shows: the file
+    // is kept aside as it stood, and what the list shows, with what was
+    // done meanwhile, is what is saved.
+    void damagedRestKeepsTheFirstConversationAndTheFile()
+    {
+        HeldStart start;
+        QFile file(QDir(start.dir.path()).filePath(Store::sessionsFileName()));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray damaged = file.readAll().chopped(40);
+        QVERIFY(file.resize(0) && file.write(damaged) == damaged.size());
+        file.close();
+
+        AppModelWorld world(start.dir.path(), &start.network);
+        HeldStart::bootstrapHeld(world);
+        QCOMPARE(world.model.current().id, start.stored.first().id);
+        world.model.newSession();
+        const QUuid fresh = world.model.current().id;
+        world.store.releasePrefetchedRest();
+        QTRY_VERIFY(world.model.hasAllSessions());
+        QTRY_VERIFY(!world.model.storeNotice().isEmpty());
+        const QList<QUuid> shown{fresh, start.stored.first().id};
+        QCOMPARE(idsOf(world.model.sessions()), shown);
+        world.store.waitForSaves();
+        QCOMPARE(idsOf(storedIn(start.dir.path())), shown);
+        const QStringList copies
+            = QDir(start.dir.path()).entryList({Store::sessionsFileName() + QStringLiteral(".damaged-*")});
+        QCOMPARE(copies.size(), 1);
+        QFile copy(QDir(start.dir.path()).filePath(copies.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damaged);
+    }
+
     // A first conversation that does not read (here: cut short) leaves the
     // start to the whole file, which decides as before.
     void damagedHeadWaitsForTheWholeFile()
