@@ -79,22 +79,27 @@ std::optional<Extracted> conversationArrayExport(PieceReader &pieces,
             }
         }
     };
-    if (!platform::worthASecondThread(conversations.size())) {
-        read(pieces, 0, conversations.size());
-        return result;
-    }
-    // Two halves of about the same size, each with a reader of its own.
+    // Parts of about the same size in bytes, each with a reader of its own.
+    const std::size_t parts = platform::threadsWorthUsing(conversations.size());
     std::size_t total = 0;
     for (const std::string_view text : conversations)
         total += text.size();
-    std::size_t half = 0;
-    for (std::size_t before = 0; half < conversations.size() && before < total / 2; ++half)
-        before += conversations[half].size();
-    platform::runInParallel([&] { read(pieces, 0, half); },
-                            [&] {
-                                PieceReader reader;
-                                read(reader, half, conversations.size());
-                            });
+    std::vector<std::size_t> bounds{0};
+    std::size_t before = 0;
+    for (std::size_t i = 0; i < conversations.size() && bounds.size() < parts; ++i) {
+        before += conversations[i].size();
+        if (before >= total / parts * bounds.size())
+            bounds.push_back(i + 1);
+    }
+    bounds.push_back(conversations.size());
+    platform::runInParts(bounds.size() - 1, [&](std::size_t part) {
+        if (part == 0) {
+            read(pieces, bounds[0], bounds[1]);
+            return;
+        }
+        PieceReader reader;
+        read(reader, bounds[part], bounds[part + 1]);
+    });
     return result;
 }
 

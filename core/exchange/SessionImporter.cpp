@@ -4,6 +4,7 @@
 #include "exchange/ImportWords.h"
 #include "exchange/JsonSyntaxDetail.h"
 #include "platform/Graphemes.h"
+#include "platform/RunInParallel.h"
 #include "platform/UuidText.h"
 #include "platform/json/JsonDocument.h"
 #include "platform/json/JsonError.h"
@@ -13,6 +14,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace korva::SessionImporter {
 
@@ -109,17 +111,44 @@ ImportSummary summarise(const Extracted &extracted, const QList<Session> &existi
         knownFingerprints.insert(fingerprint(session));
     }
 
+    // Each conversation is mapped on its own, in parts at once; which ones
+    // repeat is then decided in the file's order.
+    const qsizetype count = extracted.sessions.size();
+    struct Mapped
+    {
+        Session session;
+        QString print; // empty: not a conversation worth keeping
+    };
+    std::vector<Mapped> mapped(static_cast<std::size_t>(count));
+    const std::size_t parts = platform::threadsWorthUsing(std::size_t(count));
+    std::vector<Counters> partCounters(parts);
+    platform::runInParts(parts, [&](std::size_t part) {
+        const qsizetype from = count * qsizetype(part) / qsizetype(parts);
+        const qsizetype to = count * qsizetype(part + 1) / qsizetype(parts);
+        for (qsizetype i = from; i < to; ++i) {
+            Session session
+                = mappedSession(extracted.sessions.at(i), i, sourceName, extracted.rules, partCounters[part]);
+            if (session.messages.isEmpty()
+                && (session.title.isEmpty() || extracted.rules == MessageRules::chatService))
+                continue;
+            Mapped &into = mapped[std::size_t(i)];
+            into.print = fingerprint(session);
+            into.session = std::move(session);
+        }
+    });
+
     Counters counters;
     counters.messages = extracted.unreadableMessages;
+    for (const Counters &part : partCounters)
+        counters.messages += part.messages;
     QList<Session> imported;
-    for (qsizetype i = 0; i < extracted.sessions.size(); ++i) {
-        Session session = mappedSession(extracted.sessions.at(i), i, sourceName, extracted.rules, counters);
-        if (session.messages.isEmpty()
-            && (session.title.isEmpty() || extracted.rules == MessageRules::chatService)) {
+    for (Mapped &one : mapped) {
+        if (one.print.isEmpty()) {
             ++counters.invalid;
             continue;
         }
-        QString print = fingerprint(session);
+        Session &session = one.session;
+        QString &print = one.print;
         if (knownIds.contains(session.id) || knownFingerprints.contains(print)) {
             ++counters.duplicates;
             continue;

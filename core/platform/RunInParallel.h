@@ -1,9 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace korva::platform {
 
@@ -46,6 +48,56 @@ void runInParallel(First &&first, Second &&second)
         std::rethrow_exception(firstFailure);
     if (secondFailure)
         std::rethrow_exception(secondFailure);
+}
+
+// How many threads a split of this many items pays for: one below a few
+// dozen items, else one a core, up to four (beyond that, starting threads
+// costs about what they save on a file of tens of megabytes).
+inline std::size_t threadsWorthUsing(std::size_t items)
+{
+    if (items < 64)
+        return 1;
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
+// Runs part(0) … part(parts - 1): the first here, each other on a thread of
+// its own (or here, after the ones before it, when no thread can be
+// started); rethrows the first failure, in the parts' order.
+template <typename Part>
+void runInParts(std::size_t parts, Part &&part)
+{
+    std::vector<std::exception_ptr> failures(parts);
+    std::vector<std::thread> helpers;
+    std::size_t startedUpTo = 1;
+    for (; startedUpTo < parts; ++startedUpTo) {
+        try {
+            helpers.emplace_back([&failures, &part, index = startedUpTo] {
+                try {
+                    part(index);
+                } catch (...) {
+                    failures[index] = std::current_exception();
+                }
+            });
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    const auto runHere = [&](std::size_t index) {
+        try {
+            part(index);
+        } catch (...) {
+            failures[index] = std::current_exception();
+        }
+    };
+    runHere(0);
+    for (std::size_t index = startedUpTo; index < parts; ++index)
+        runHere(index);
+    for (std::thread &helper : helpers)
+        helper.join();
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 } // namespace korva::platform

@@ -2,10 +2,12 @@
 
 #include "exchange/ImportTimeStamp.h"
 #include "exchange/SessionImporter.h"
+#include "exchange/StableId.h"
 #include "platform/UuidText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -432,6 +434,35 @@ private slots:
             {mine});
         QVERIFY(known.imported.isEmpty());
         QCOMPARE(known.skippedDuplicates, qint64(1));
+    }
+
+    // A long file is mapped in parts at once: twins split between parts and
+    // empty entries are told as in one pass, the earlier twin kept.
+    void aLongFileCountsTwinsAndEmptyEntriesAcrossItsParts()
+    {
+        QByteArray json = "[";
+        const auto entry = [&json](const QByteArray &id, int n) {
+            json += "{\"id\":\"" + id + "\",\"title\":\"t" + QByteArray::number(n) + "\",\"created_at\":"
+                + QByteArray::number(1000 + n) + ",\"messages\":[{\"role\":\"user\",\"content\":\"m\"}]},";
+        };
+        for (int n = 0; n < 20; ++n)
+            json += "{\"id\":\"x" + QByteArray::number(n) + "\",\"title\":\"\",\"messages\":[]},";
+        for (int n = 0; n < 150; ++n)
+            entry("c" + QByteArray::number(n), n);
+        for (int n = 0; n < 150; ++n)
+            entry("d" + QByteArray::number(n), n);
+        json.chop(1);
+        json += "]";
+        const ImportSummary summary = importBytes(json);
+        QCOMPARE(summary.parsedSessions, qint64(320));
+        QCOMPARE(summary.skippedInvalid, qint64(20));
+        QCOMPARE(summary.skippedDuplicates, qint64(150));
+        QCOMPARE(summary.imported.size(), 150);
+        QSet<QUuid> kept;
+        for (const Session &session : summary.imported)
+            kept.insert(session.id);
+        for (int n = 0; n < 150; ++n)
+            QVERIFY(kept.contains(SessionImporter::stableID(u"c"_s + QString::number(n))));
     }
 
     void titlesCountUserPerceivedCharacters_data()
