@@ -16,40 +16,6 @@ inline bool worthASecondThread(std::size_t items)
     return items >= 64 && std::thread::hardware_concurrency() >= 2;
 }
 
-// Runs first here and second on another thread (or after first, when no
-// thread can be started); rethrows the first failure. A failure to start a
-// thread must never pass for a damaged file.
-template <typename First, typename Second>
-void runInParallel(First &&first, Second &&second)
-{
-    std::exception_ptr secondFailure;
-    std::thread helper;
-    try {
-        helper = std::thread([&] {
-            try {
-                second();
-            } catch (...) {
-                secondFailure = std::current_exception();
-            }
-        });
-    } catch (const std::system_error &) {
-        first();
-        second();
-        return;
-    }
-    std::exception_ptr firstFailure;
-    try {
-        first();
-    } catch (...) {
-        firstFailure = std::current_exception();
-    }
-    helper.join();
-    if (firstFailure)
-        std::rethrow_exception(firstFailure);
-    if (secondFailure)
-        std::rethrow_exception(secondFailure);
-}
-
 // How many threads a split of this many items pays for: one below a few
 // dozen items, else one a core, up to four (beyond that, starting threads
 // costs about what they save on a file of tens of megabytes).
@@ -98,6 +64,20 @@ void runInParts(std::size_t parts, Part &&part)
         if (failure)
             std::rethrow_exception(failure);
     }
+}
+
+// Runs first here and second on another thread (or after first, when no
+// thread can be started); rethrows the first failure. A failure to start a
+// thread must never pass for a damaged file.
+template <typename First, typename Second>
+void runInParallel(First &&first, Second &&second)
+{
+    runInParts(2, [&](std::size_t part) {
+        if (part == 0)
+            first();
+        else
+            second();
+    });
 }
 
 } // namespace korva::platform

@@ -4,6 +4,7 @@
 #include "PipeFeeder.h"
 #include "platform/AppFolder.h"
 #include "platform/AtomicFile.h"
+#include "platform/RunInParallel.h"
 #include "platform/Saver.h"
 #include "platform/StoreFile.h"
 
@@ -21,6 +22,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <set>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -72,6 +75,32 @@ class PlatformTest : public QObject
 {
     Q_OBJECT
 private slots:
+    // Every part runs once, the first on the caller's thread and each other
+    // on one of its own; a failure comes back, the earliest part's first.
+    void partsRunOnceEachAndTheirFirstFailureComesBack()
+    {
+        for (std::size_t parts : {std::size_t(1), std::size_t(2), std::size_t(4)}) {
+            std::vector<int> runs(parts, 0);
+            std::vector<std::thread::id> threads(parts);
+            korva::platform::runInParts(parts, [&](std::size_t part) {
+                ++runs[part];
+                threads[part] = std::this_thread::get_id();
+            });
+            QCOMPARE(std::count(runs.cbegin(), runs.cend(), 1), qsizetype(parts));
+            QVERIFY(threads[0] == std::this_thread::get_id());
+            QCOMPARE(std::set<std::thread::id>(threads.cbegin(), threads.cend()).size(), parts);
+        }
+        try {
+            korva::platform::runInParts(4, [](std::size_t part) {
+                if (part >= 2)
+                    throw std::runtime_error(std::to_string(part));
+            });
+            QFAIL("no failure came back");
+        } catch (const std::runtime_error &failure) {
+            QCOMPARE(QByteArray(failure.what()), QByteArray("2"));
+        }
+    }
+
     void defaultAppFolderIsTheDataFolderWithKorva()
     {
         QTemporaryDir data;
