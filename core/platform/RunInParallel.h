@@ -9,21 +9,21 @@
 
 namespace korva::platform {
 
-// Whether splitting work over this many items between two threads pays:
-// below a few dozen items a second thread costs more than it saves.
-inline bool worthASecondThread(std::size_t items)
-{
-    return items >= 64 && std::thread::hardware_concurrency() >= 2;
-}
-
 // How many threads a split of this many items pays for: one below a few
-// dozen items, else one a core, up to four (beyond that, starting threads
-// costs about what they save on a file of tens of megabytes).
+// dozen items (a second thread would cost more than it saves), else one a
+// core, up to four (beyond that, starting threads costs about what they save
+// on a file of tens of megabytes).
 inline std::size_t threadsWorthUsing(std::size_t items)
 {
     if (items < 64)
         return 1;
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
+// Whether splitting work over this many items between two threads pays.
+inline bool worthASecondThread(std::size_t items)
+{
+    return threadsWorthUsing(items) >= 2;
 }
 
 // Runs part(0) … part(parts - 1): the first here, each other on a thread of

@@ -4,7 +4,6 @@
 #include "AttachmentRequestText.h"
 #include "ConnectionTest.h"
 #include "MessageListModel.h"
-#include "OffThread.h"
 #include "ProviderStore.h"
 #include "SessionListModel.h"
 #include "StoreProblemTexts.h"
@@ -168,15 +167,16 @@ bool AppModel::canBootstrapAtOnce() const
 bool AppModel::readRestOfSessions()
 {
     try {
-        m_allSessions = std::async(std::launch::async, [store = m_store] {
-                            return store->loadSessionsOnceReleased();
-                        }).share();
+        m_allSessions = std::async(std::launch::async, [this, store = m_store] {
+            QList<Session> all = store->loadSessionsOnceReleased();
+            // The model waits for this read before it goes, so it is still
+            // there to be told.
+            QMetaObject::invokeMethod(this, &AppModel::completeSessions, Qt::QueuedConnection);
+            return all;
+        });
     } catch (const std::system_error &) {
         return false;
     }
-    runOffThread(
-        this, [all = m_allSessions] { return all.wait(), true; },
-        [](AppModel *model, bool) { model->completeSessions(); });
     return true;
 }
 
@@ -193,7 +193,6 @@ void AppModel::completeSessions()
     } catch (const std::exception &) {
         // Not read (no memory for it): the list keeps what it shows.
     }
-    m_allSessions = {};
     // The first one is in the list already, or was deleted since; the user
     // may have added others in front, and an import may hold one of the
     // rest already.

@@ -354,7 +354,7 @@ private:
     // A start that showed the first conversation alone: which one it was,
     // and whether a save waits for the rest.
     bool m_restPending = false;
-    std::shared_future<QList<Session>> m_allSessions; // while pending: every one, as read
+    std::future<QList<Session>> m_allSessions; // while pending: every one, as read
     QUuid m_firstShownId;
     bool m_saveAfterRest = false;
     AppSettings m_settings = AppSettings::makeDefault();

@@ -21,19 +21,21 @@ Item {
 
     // What the bubble shows; catches up with `text` once a frame.
     property string shownText
-    // The row knows its height as it is made: the list then makes only the
-    // rows that fill the view, not every row that would at no height.
-    Component.onCompleted: {
-        shownText = text
-        messageText.layoutNow()
-        content.forceLayout()
-    }
+    Component.onCompleted: showNow()
     onTextChanged: if (!refresh.running) refresh.start()
 
     ListView.onPooled: forget()
     ListView.onReused: {
         forget()
+        showNow()
+    }
+
+    // A row made or reused knows its height at once: the list then makes
+    // only the rows that fill the view, not every row that would at no height.
+    function showNow() {
         shownText = text
+        messageText.layoutNow()
+        content.forceLayout()
     }
 
     function forget() {
