@@ -589,16 +589,20 @@ Item {
         // A save that fails shows a line until a save succeeds again.
         function test_failedSaveShowsUntilASaveSucceeds() {
             const chat = makeChat([{ role: "user", text: "你好" }])
-            const line = part(chat, "saveProblemLine")
-            verify(!line.visible)
+            // The line is made only while there is a problem to tell.
+            const shownLine = () => {
+                const line = findChild(chat, "saveProblemLine")
+                return line && line.visible ? line : null
+            }
+            verify(!shownLine())
             backend.blockSessionsFile(true)
             chat.model.newSession()
-            tryVerify(() => line.visible, 5000)
-            compare(line.text, "保存失败：无法写入 sessions.json（同名的文件夹占着它的位置）。"
+            tryVerify(() => shownLine() !== null, 5000)
+            compare(shownLine().text, "保存失败：无法写入 sessions.json（同名的文件夹占着它的位置）。"
                     + "新内容只在内存里，退出前请处理（磁盘满或文件夹只读）")
             backend.blockSessionsFile(false)
             chat.model.newSession()
-            tryVerify(() => !line.visible, 5000)
+            tryVerify(() => shownLine() === null, 5000)
         }
     }
 }

@@ -135,13 +135,17 @@ Item {
             }
 
             // Over every tab: a deletion can be taken back from anywhere.
-            UndoBar {
-                objectName: "undoBar"
+            // Made while there is one to take back.
+            Loader {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
                 anchors.margins: 12
                 z: 1
+                active: Undo.offered
+                sourceComponent: UndoBar {
+                    objectName: "undoBar"
+                }
             }
         }
 

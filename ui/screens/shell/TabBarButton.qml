@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 
 // One tab of the main tab bar: symbol above title, accent when selected.
 AbstractButton {
@@ -17,26 +16,26 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     Accessible.name: title
 
-    contentItem: Item {}
-    background: Item {}
+    background: null
+    contentItem: Item {
+        Column {
+            id: column
+            anchors.centerIn: parent
+            spacing: 3
 
-    ColumnLayout {
-        id: column
-        anchors.centerIn: parent
-        spacing: 3
-
-        SymbolIcon {
-            Layout.alignment: Qt.AlignHCenter
-            name: control.symbol
-            size: 17
-            color: control.tint
-        }
-        Text {
-            Layout.alignment: Qt.AlignHCenter
-            text: control.title
-            color: control.tint
-            font.pointSize: Theme.pt(10.5)
-            font.weight: Font.Medium
+            SymbolIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: control.symbol
+                size: 17
+                color: control.tint
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: control.title
+                color: control.tint
+                font.pointSize: Theme.pt(10.5)
+                font.weight: Font.Medium
+            }
         }
     }
 }

@@ -24,6 +24,8 @@ Rectangle {
         interval: Undo.lifetimeMs
         onTriggered: Undo.dismiss()
     }
+    // A bar made for the offer on hand times that one too.
+    Component.onCompleted: if (Undo.offered) lapse.restart()
 
     RowLayout {
         id: row
