@@ -48,6 +48,7 @@ private slots:
         QTest::newRow("the audio output") << "libQt6Multimedia.so";
         QTest::newRow("the file dialogs") << "libQt6QuickDialogs2.so";
         QTest::newRow("the keyring") << "libsecret-1.so";
+        QTest::newRow("Qt Quick Layouts (the first frame is placed without)") << "libQt6QuickLayouts.so";
     }
 
     void startLeavesOut()

@@ -50,6 +50,8 @@ Item {
             const model = backend.newModel()
             const tabs = createTemporaryObject(tabsComponent, root, { model: model })
             verify(tabs)
+            // As a person would: the tab bar is on screen before it is clicked.
+            waitForRendering(tabs)
             mouseClick(findChild(tabs, "tabButton3"))
             const more = findChild(tabs, "moreView")
             verify(more)

@@ -10,6 +10,13 @@ TestCase {
         return found
     }
 
+    // The object named `name` under `item` when it is there and shown; null
+    // otherwise (what is not shown may not have been made).
+    function shown(item, name) {
+        const found = findChild(item, name)
+        return found && found.visible ? found : null
+    }
+
     // Scrolls every flickable around the item so that the item is in view, so
     // a click on its centre reaches it. Returns the item.
     function reveal(item) {

@@ -67,9 +67,9 @@ Item {
             verify(part(chat, "emptyHint").visible)
             compare(part(chat, "titleText").text, "新会话")
             compare(part(chat, "modeLine").text, "普通 · 0 条")
-            verify(!part(chat, "headerButton").visible)
+            verify(!shown(chat, "headerButton"))
             verify(!part(chat, "progressRow").visible)
-            verify(!part(chat, "errorLine").visible)
+            verify(!shown(chat, "errorLine"))
             const send = part(chat, "sendButton")
             verify(!send.enabled)
             verify(sameColor(send.fill, Theme.surface2))
@@ -351,8 +351,8 @@ Item {
             else
                 mouseClick(part(chat, "headerButton"))
             verify(!chat.model.isStreaming)
-            const error = part(chat, "errorLine")
-            tryVerify(() => error.visible, 5000)
+            tryVerify(() => shown(chat, "errorLine"), 5000)
+            const error = shown(chat, "errorLine")
             compare(error.text, "操作被取消")
             verify(sameColor(error.color, Theme.danger))
             compare(chat.model.currentMessageCount, 2)
@@ -589,20 +589,15 @@ Item {
         // A save that fails shows a line until a save succeeds again.
         function test_failedSaveShowsUntilASaveSucceeds() {
             const chat = makeChat([{ role: "user", text: "你好" }])
-            // The line is made only while there is a problem to tell.
-            const shownLine = () => {
-                const line = findChild(chat, "saveProblemLine")
-                return line && line.visible ? line : null
-            }
-            verify(!shownLine())
+            verify(!shown(chat, "saveProblemLine"))
             backend.blockSessionsFile(true)
             chat.model.newSession()
-            tryVerify(() => shownLine() !== null, 5000)
-            compare(shownLine().text, "保存失败：无法写入 sessions.json（同名的文件夹占着它的位置）。"
+            tryVerify(() => shown(chat, "saveProblemLine") !== null, 5000)
+            compare(shown(chat, "saveProblemLine").text, "保存失败：无法写入 sessions.json（同名的文件夹占着它的位置）。"
                     + "新内容只在内存里，退出前请处理（磁盘满或文件夹只读）")
             backend.blockSessionsFile(false)
             chat.model.newSession()
-            tryVerify(() => shownLine() === null, 5000)
+            tryVerify(() => shown(chat, "saveProblemLine") === null, 5000)
         }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 
 // One attachment: a preview square, the name and size, and optionally a
 // remove button.
@@ -23,15 +22,16 @@ Rectangle {
     color: Theme.surface2
     radius: 10
 
-    RowLayout {
+    Row {
         id: row
         anchors.centerIn: parent
         spacing: 7
 
         Item {
             id: preview
-            Layout.preferredWidth: 40
-            Layout.preferredHeight: 40
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 40
 
             Image {
                 id: thumbnail
@@ -72,12 +72,13 @@ Rectangle {
             }
         }
 
-        ColumnLayout {
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 2
 
             Text {
                 objectName: "nameText"
-                Layout.maximumWidth: 130
+                width: Math.min(implicitWidth, 130)
                 text: chip.attachment.fileName
                 color: Theme.ink
                 font.pixelSize: 12
@@ -95,6 +96,7 @@ Rectangle {
 
         AbstractButton {
             objectName: "removeButton"
+            anchors.verticalCenter: parent.verticalCenter
             visible: chip.removable
             implicitWidth: 22
             implicitHeight: 22

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Korva
 
 // Collects pictures and files into the chat's attachment draft and shows
 // what has been collected, with remove buttons.
-ColumnLayout {
+Column {
     id: root
 
     required property AttachmentDraft draft
@@ -14,25 +13,33 @@ ColumnLayout {
 
     spacing: 7
 
-    RowLayout {
-        Layout.fillWidth: true
-        spacing: 8
+    Item {
+        width: parent.width
+        height: Math.max(pills.height, clearButton.visible ? clearButton.height : 0)
 
-        PillLabel {
-            objectName: "photoButton"
-            symbol: "photo"
-            title: "图片"
-            onClicked: photoPicker.open()
+        Row {
+            id: pills
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            PillLabel {
+                objectName: "photoButton"
+                symbol: "photo"
+                title: "图片"
+                onClicked: photoPicker.open()
+            }
+            PillLabel {
+                objectName: "fileButton"
+                symbol: "folder"
+                title: "文件"
+                onClicked: documentPicker.open()
+            }
         }
-        PillLabel {
-            objectName: "fileButton"
-            symbol: "folder"
-            title: "文件"
-            onClicked: documentPicker.open()
-        }
-        Item { Layout.fillWidth: true }
         AbstractButton {
+            id: clearButton
             objectName: "clearButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             visible: !root.draft.isEmpty
             implicitWidth: clearText.implicitWidth + 8
             implicitHeight: clearText.implicitHeight + 8
@@ -52,7 +59,7 @@ ColumnLayout {
 
     Text {
         objectName: "draftErrorText"
-        Layout.fillWidth: true
+        width: parent.width
         visible: root.draft.errorText !== ""
         text: root.draft.errorText
         color: Theme.danger
@@ -62,7 +69,7 @@ ColumnLayout {
 
     AttachmentStrip {
         objectName: "draftStrip"
-        Layout.fillWidth: true
+        width: parent.width
         visible: !root.draft.isEmpty
         attachments: root.draft.items
         folder: root.draft.folder

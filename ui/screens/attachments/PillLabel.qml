@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 
 // A small capsule button: symbol and title in the dim colour.
 AbstractButton {
@@ -21,17 +20,19 @@ AbstractButton {
     }
     contentItem: Item {}
 
-    RowLayout {
+    Row {
         id: row
         anchors.centerIn: parent
         spacing: 5
 
         SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
             name: control.symbol
             size: 12
             color: Theme.dim
         }
         Text {
+            anchors.verticalCenter: parent.verticalCenter
             text: control.title
             color: Theme.dim
             font.pixelSize: 12

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 
 // The conversation's title and mode line, with stop while an answer streams
 // and regenerate once there is something to regenerate.
@@ -18,45 +17,48 @@ Rectangle {
     // "stop", "regenerate" or "".
     readonly property string action: isStreaming ? "stop" : messageCount > 0 ? "regenerate" : ""
 
-    implicitHeight: row.implicitHeight + 24
+    implicitHeight: Math.max(lines.implicitHeight, button.implicitHeight) + 24
     color: Theme.surface
 
-    RowLayout {
-        id: row
-        anchors.fill: parent
+    Column {
+        id: lines
+        anchors.left: parent.left
+        anchors.right: button.active ? button.left : parent.right
         anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        anchors.topMargin: 12
-        anchors.bottomMargin: 12
-        spacing: 8
+        anchors.rightMargin: button.active ? 8 : 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 2
-
-            Text {
-                objectName: "titleText"
-                Layout.fillWidth: true
-                text: header.title
-                color: Theme.ink
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-            Text {
-                objectName: "modeLine"
-                Layout.fillWidth: true
-                text: header.modeLabel + " · " + header.messageCount + " 条"
-                color: Theme.faint
-                font.pointSize: Theme.pt(11.5)
-                elide: Text.ElideRight
-            }
+        Text {
+            objectName: "titleText"
+            width: parent.width
+            text: header.title
+            color: Theme.ink
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
+        Text {
+            objectName: "modeLine"
+            width: parent.width
+            text: header.modeLabel + " · " + header.messageCount + " 条"
+            color: Theme.faint
+            font.pointSize: Theme.pt(11.5)
+            elide: Text.ElideRight
+        }
+    }
 
-        AbstractButton {
+    // Made while there is an action to offer: a hidden label would still
+    // load its font at the start.
+    Loader {
+        id: button
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        active: header.action !== ""
+        sourceComponent: AbstractButton {
             objectName: "headerButton"
-            visible: header.action !== ""
             implicitWidth: label.implicitWidth + 8
             implicitHeight: label.implicitHeight + 8
             focusPolicy: Qt.TabFocus

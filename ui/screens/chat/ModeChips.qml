@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 
 // One chip per writing mode; the current conversation's mode is highlighted.
-RowLayout {
+Row {
     id: chips
 
     // The raw value of the selected mode.
@@ -52,6 +51,4 @@ RowLayout {
             onClicked: chips.modeChosen(modelData.mode)
         }
     }
-
-    Item { Layout.fillWidth: true }
 }

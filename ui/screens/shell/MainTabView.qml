@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Korva
 
 // The five tabs over one content area. A tab's screen is made when the tab
@@ -78,111 +77,108 @@ Item {
         onActivated: root.model.stop()
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        spacing: 0
+    Item {
+        id: content
+        objectName: "tabContent"
+        anchors.top: parent.top
+        anchors.bottom: tabBar.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        // A wide window keeps the screens in a centred column that reads well.
+        width: Math.min(parent.width, root.readableWidth)
 
-        Item {
-            id: content
-            objectName: "tabContent"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            // A wide window keeps the screens in a centred column that reads well.
-            Layout.maximumWidth: root.readableWidth
-            Layout.alignment: Qt.AlignHCenter
+        // Any tab other than 0 to 3 is the settings screen.
+        readonly property int shownIndex: root.tab >= 0 && root.tab <= 3 ? root.tab : 4
+        // The screen on show.
+        property Item item: null
 
-            // Any tab other than 0 to 3 is the settings screen.
-            readonly property int shownIndex: root.tab >= 0 && root.tab <= 3 ? root.tab : 4
-            // The screen on show.
-            property Item item: null
+        Repeater {
+            id: screens
+            // Screens by file, not by type: a screen's QML, and what it
+            // imports, loads when its tab is first shown, not at start.
+            model: [
+                { file: "ChatView.qml", name: "chatView" },
+                { file: "WriteView.qml", name: "writeView" },
+                { file: "LibraryView.qml", name: "libraryView" },
+                { file: "MoreView.qml", name: "moreView" },
+                { file: "SettingsView.qml", name: "settingsView" }
+            ]
 
-            Repeater {
-                id: screens
-                // Screens by file, not by type: a screen's QML, and what it
-                // imports, loads when its tab is first shown, not at start.
-                model: [
-                    { file: "ChatView.qml", name: "chatView" },
-                    { file: "WriteView.qml", name: "writeView" },
-                    { file: "LibraryView.qml", name: "libraryView" },
-                    { file: "MoreView.qml", name: "moreView" },
-                    { file: "SettingsView.qml", name: "settingsView" }
-                ]
-
-                Loader {
-                    required property int index
-                    required property var modelData
-                    readonly property bool shown: index === content.shownIndex
-
-                    anchors.fill: parent
-                    visible: shown
-                    // A hidden screen would keep its keyboard focus (and take
-                    // Delete on the library list): it takes no input at all.
-                    enabled: shown
-                    active: false
-                    function show() {
-                        if (!active) {
-                            active = true
-                            setSource(modelData.file, root.screenProperties(modelData.name))
-                        }
-                        content.item = item
-                    }
-                    // The library's "open in chat" switches to the chat tab. Its
-                    // type is not named here, so it is reached as a plain object.
-                    onLoaded: if (modelData.name === "libraryView") Object(item).chatRequested.connect(() => root.tab = 0)
-                    onShownChanged: if (shown) show()
-                    Component.onCompleted: if (shown) show()
-                }
-            }
-
-            // Over every tab: a deletion can be taken back from anywhere.
-            // Made while there is one to take back.
             Loader {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                anchors.margins: 12
-                z: 1
-                active: Undo.offered
-                sourceComponent: UndoBar {
-                    objectName: "undoBar"
+                required property int index
+                required property var modelData
+                readonly property bool shown: index === content.shownIndex
+
+                anchors.fill: parent
+                visible: shown
+                // A hidden screen would keep its keyboard focus (and take
+                // Delete on the library list): it takes no input at all.
+                enabled: shown
+                active: false
+                function show() {
+                    if (!active) {
+                        active = true
+                        setSource(modelData.file, root.screenProperties(modelData.name))
+                    }
+                    content.item = item
                 }
+                // The library's "open in chat" switches to the chat tab. Its
+                // type is not named here, so it is reached as a plain object.
+                onLoaded: if (modelData.name === "libraryView") Object(item).chatRequested.connect(() => root.tab = 0)
+                onShownChanged: if (shown) show()
+                Component.onCompleted: if (shown) show()
             }
         }
 
-        Rectangle {
-            id: tabBar
-            objectName: "tabBar"
-            Layout.fillWidth: true
-            implicitHeight: tabRow.implicitHeight + 8 + 4
-            color: Theme.surface
-
-            Rectangle {
-                anchors.left: parent.left
-                anchors.right: parent.right
-                height: 1
-                color: Theme.line
+        // Over every tab: a deletion can be taken back from anywhere.
+        // Made while there is one to take back.
+        Loader {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 12
+            z: 1
+            active: Undo.offered
+            sourceComponent: UndoBar {
+                objectName: "undoBar"
             }
+        }
+    }
 
-            RowLayout {
-                id: tabRow
-                anchors.fill: parent
-                anchors.topMargin: 8
-                anchors.bottomMargin: 4
-                spacing: 0
+    Rectangle {
+        id: tabBar
+        objectName: "tabBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: tabRow.height + 8 + 4
+        color: Theme.surface
 
-                Repeater {
-                    model: root.tabs
-                    TabBarButton {
-                        required property int index
-                        required property var modelData
-                        objectName: "tabButton" + index
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        symbol: modelData.symbol
-                        title: modelData.title
-                        selected: root.tab === index
-                        onClicked: root.tab = index
-                    }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 1
+            color: Theme.line
+        }
+
+        // Tabs of equal width across the bar.
+        Row {
+            id: tabRow
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.topMargin: 8
+
+            Repeater {
+                model: root.tabs
+                TabBarButton {
+                    required property int index
+                    required property var modelData
+                    objectName: "tabButton" + index
+                    width: tabRow.width / root.tabs.length
+                    symbol: modelData.symbol
+                    title: modelData.title
+                    selected: root.tab === index
+                    onClicked: root.tab = index
                 }
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Korva
 
 // What went wrong with the stored files, in view until it is over: a save
@@ -19,12 +18,12 @@ Item {
         id: lines
         width: parent.width
         active: root.shown
-        sourceComponent: ColumnLayout {
+        sourceComponent: Column {
             spacing: 4
 
             Text {
                 objectName: "saveProblemLine"
-                Layout.fillWidth: true
+                width: parent.width
                 visible: root.model.saveProblem !== ""
                 text: root.model.saveProblem
                 color: Theme.danger
@@ -32,14 +31,18 @@ Item {
                 wrapMode: Text.Wrap
             }
 
-            RowLayout {
-                Layout.fillWidth: true
+            Item {
+                width: parent.width
+                height: Math.max(noticeLine.implicitHeight, dismiss.implicitHeight)
                 visible: root.model.storeNotice !== ""
-                spacing: 8
 
                 Text {
+                    id: noticeLine
                     objectName: "storeNoticeLine"
-                    Layout.fillWidth: true
+                    anchors.left: parent.left
+                    anchors.right: dismiss.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
                     text: root.model.storeNotice
                     color: Theme.dim
                     font.pointSize: Theme.pt(12.5)
@@ -47,7 +50,10 @@ Item {
                 }
 
                 ToolTextButton {
+                    id: dismiss
                     objectName: "storeNoticeDismiss"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     title: "知道了"
                     onClicked: root.model.dismissStoreNotice()
                 }
