@@ -49,6 +49,7 @@ private slots:
         QTest::newRow("the file dialogs") << "libQt6QuickDialogs2.so";
         QTest::newRow("the keyring") << "libsecret-1.so";
         QTest::newRow("Qt Quick Layouts (the first frame is placed without)") << "libQt6QuickLayouts.so";
+        QTest::newRow("the image formats (the first frame shows only symbols)") << "imageformats/libqjpeg.so";
     }
 
     void startLeavesOut()

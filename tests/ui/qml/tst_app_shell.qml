@@ -254,16 +254,34 @@ Item {
             return null
         }
 
-        // Known symbols come from the Breeze theme; anything else still shows,
-        // as a glyph. A glyph is laid out only when it is shown: the tab bar's
-        // stand-ins are missing from the CJK face and would load a fallback
-        // font at every start.
+        // Whether the grabbed item has a pixel of an orange tint (an untinted
+        // Breeze icon is grey; thin strokes are partly blended with what is
+        // behind them).
+        function drawsInOrange(item) {
+            const image = grabImage(item)
+            for (let x = 0; x < image.width; ++x) {
+                for (let y = 0; y < image.height; ++y) {
+                    const pixel = image.pixel(x, y)
+                    if (pixel.r - pixel.b > 0.3 && pixel.g > pixel.b)
+                        return true
+                }
+            }
+            return false
+        }
+
+        // Known symbols come from the Breeze theme, drawn in the symbol's
+        // colour; anything else still shows, as a glyph. A glyph is laid out
+        // only when it is shown: the tab bar's stand-ins are missing from the
+        // CJK face and would load a fallback font at every start.
         function test_symbols(data) {
-            const symbol = createTemporaryObject(symbolComponent, root, { name: data.name, size: 17 })
+            const symbol = createTemporaryObject(symbolComponent, root,
+                                                 { name: data.name, size: 17, color: "#ff8000" })
             tryCompare(symbol, "usesIcon", data.icon)
             const standIn = drawnText(symbol)
             if (data.icon) {
                 verify(!standIn, "a stand-in glyph was made beside the icon")
+                waitForRendering(symbol)
+                verify(drawsInOrange(symbol), "the icon is not drawn in its colour")
             } else {
                 verify(standIn)
                 compare(standIn.text, data.glyph)

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.impl
+import Korva
 
 // A symbol named as on the system the app was designed for (for example
 // "bubble.left.and.bubble.right"), drawn with the closest icon of the Breeze
@@ -16,7 +16,7 @@ Item {
 
     readonly property string iconName: entry ? entry[0] : ""
     readonly property string glyph: entry ? entry[1] : "■"
-    readonly property bool usesIcon: icon.status === Image.Ready
+    readonly property bool usesIcon: icon.available
     // The stand-in is made only when the icon is missing, decided once this
     // whole item is complete (a Loader beside the icon would otherwise
     // decide before the icon has tried to load): several glyphs are missing
@@ -31,13 +31,11 @@ Item {
     implicitWidth: side
     implicitHeight: side
 
-    IconImage {
+    ThemeIcon {
         id: icon
         anchors.centerIn: parent
         width: root.side
         height: root.side
-        sourceSize.width: root.side
-        sourceSize.height: root.side
         name: root.iconName
         color: root.color
         visible: root.usesIcon

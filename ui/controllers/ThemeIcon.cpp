@@ -1,0 +1,61 @@
+#include "ThemeIcon.h"
+
+#include <QPainter>
+#include <QQuickWindow>
+
+namespace korva {
+
+ThemeIcon::ThemeIcon(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+}
+
+void ThemeIcon::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    m_icon = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+    const bool available = !m_icon.isNull();
+    emit nameChanged();
+    if (available != m_available) {
+        m_available = available;
+        emit availableChanged();
+    }
+    update();
+}
+
+void ThemeIcon::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    emit colorChanged();
+    update();
+}
+
+void ThemeIcon::paint(QPainter *painter)
+{
+    if (!m_available || width() <= 0 || height() <= 0)
+        return;
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    QImage shape = m_icon.pixmap(size().toSize(), ratio)
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (shape.isNull())
+        return;
+    // The icon's own colours give way to the tint; its alpha stays.
+    QPainter tint(&shape);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(shape.rect(), m_color);
+    tint.end();
+    // A theme without a scalable icon may give a smaller one: centred.
+    const QSizeF drawn = shape.deviceIndependentSize();
+    const QPointF at((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(QRectF(at, drawn), shape);
+}
+
+} // namespace korva
