@@ -324,6 +324,7 @@ Item {
             const longText = "很长的一段话，要占好多行。\n".repeat(40)
             return [
                 { tag: "chat input, text fits", field: "chatInputField", text: "一行字", pageMoves: true },
+                { tag: "chat input, text longer", field: "chatInputField", text: longText, pageMoves: false },
                 { tag: "multi-line field, text fits", field: "multilineField", text: "一行字", pageMoves: true },
                 { tag: "multi-line field, text longer", field: "multilineField", text: longText, pageMoves: false }
             ]
@@ -341,6 +342,8 @@ Item {
                 const inner = field.textArea.parent.parent
                 tryVerify(() => inner.contentY > 0, 2000, "the field scrolls")
                 compare(page.contentY, 0)
+                if (field.maximumLines !== undefined)
+                    verify(field.height < field.maximumLines * field.lineHeight + 30, "the field stops growing")
             }
         }
 

@@ -4,8 +4,9 @@ import Korva
 
 // The message field: grows from one to five lines, then scrolls. Enter
 // breaks the line; Ctrl+Enter asks to send. While the text fits, the wheel
-// goes on to what lies under the field.
-ScrollView {
+// goes on to what lies under the field. The scroll bar is made the first
+// time the text outgrows the field.
+FocusFrame {
     id: field
 
     property alias text: area.text
@@ -15,46 +16,54 @@ ScrollView {
     signal submitRequested()
 
     readonly property real lineHeight: metrics.lineSpacing
+    implicitWidth: area.implicitWidth
     implicitHeight: Math.min(area.implicitHeight,
                              maximumLines * lineHeight + area.topPadding + area.bottomPadding)
-    contentWidth: availableWidth
-    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-    // A scroll view keeps every wheel turn it is enabled for, even with
-    // nothing to scroll; while the text fits, what lies under it gets them.
-    wheelEnabled: contentHeight > availableHeight
-
-    background: FocusFrame {
-        radius: 12
-        active: area.activeFocus
-    }
-
-    Binding {
-        target: field.contentItem
-        property: "interactive"
-        value: field.contentHeight > field.availableHeight
-    }
+    radius: 12
+    active: area.activeFocus
 
     FontMetrics {
         id: metrics
         font: area.font
     }
 
-    EditorArea {
-        id: area
-        objectName: "chatInput"
-        placeholderText: "写点什么…"
-        font.pixelSize: 15
-        leftPadding: 14
-        rightPadding: 14
-        topPadding: 11
-        bottomPadding: 11
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        // A flickable that cannot scroll lets the wheel go on.
+        interactive: contentHeight > height
+        onInteractiveChanged: {
+            if (interactive && !ScrollBar.vertical)
+                ScrollBar.vertical = scrollBarComponent.createObject(scroller)
+        }
 
-        Keys.onPressed: event => {
-            if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
-                    && (event.modifiers & Qt.ControlModifier)) {
-                event.accepted = true
-                field.submitRequested()
+        TextArea.flickable: EditorArea {
+            id: area
+            objectName: "chatInput"
+            placeholderText: "写点什么…"
+            font.pixelSize: 15
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 11
+            bottomPadding: 11
+
+            Keys.onPressed: event => {
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                        && (event.modifiers & Qt.ControlModifier)) {
+                    event.accepted = true
+                    field.submitRequested()
+                }
             }
+        }
+    }
+
+    Component {
+        id: scrollBarComponent
+        ScrollBar {
+            policy: ScrollBar.AsNeeded
         }
     }
 }
