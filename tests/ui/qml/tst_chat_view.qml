@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtTest
 import "../qml-shared"
 import Korva
@@ -74,6 +75,22 @@ Item {
             verify(!send.enabled)
             verify(sameColor(send.fill, Theme.surface2))
             verify(sameColor(send.arrow, Theme.faint))
+        }
+
+        // The list's scroll bar comes when there is something to scroll, and
+        // then stays.
+        function test_scrollBarOnceTheListIsLonger() {
+            const chat = makeChat()
+            const list = part(chat, "messageList")
+            compare(list.ScrollBar.vertical, null)
+            const messages = []
+            for (let i = 0; i < 30; ++i)
+                messages.push({ role: i % 2 ? "assistant" : "user", text: "第 " + i + " 句" })
+            const longChat = makeChat(messages)
+            const longList = part(longChat, "messageList")
+            tryVerify(() => longList.ScrollBar.vertical !== null, 2000)
+            compare(longList.ScrollBar.vertical.orientation, Qt.Vertical)
+            verify(longList.ScrollBar.vertical.size < 1)
         }
 
         function test_blankTextEnablesButSendsNothing() {

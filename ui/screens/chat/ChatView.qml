@@ -66,15 +66,26 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         reuseItems: true
 
-        ScrollBar.vertical: ScrollBar {
-            id: scrollBar
-            policy: ScrollBar.AsNeeded
-            contentItem: Rectangle {
-                implicitWidth: 4
-                radius: 2
-                color: Theme.faint
-                opacity: scrollBar.size < 1 && (scrollBar.active || scrollBar.hovered) ? 0.7 : 0
-                Behavior on opacity { NumberAnimation { duration: 200 } }
+        // The scroll bar is made the first time the list is longer than the
+        // view (a new conversation has nothing to scroll), checked once the
+        // extent settles (holdSoon): while the screen is made its height may
+        // still be none.
+        function makeScrollBarWhenScrollable() {
+            if (height > 0 && contentHeight > height && !ScrollBar.vertical)
+                ScrollBar.vertical = scrollBarComponent.createObject(messages)
+        }
+        Component {
+            id: scrollBarComponent
+            ScrollBar {
+                id: scrollBar
+                policy: ScrollBar.AsNeeded
+                contentItem: Rectangle {
+                    implicitWidth: 4
+                    radius: 2
+                    color: Theme.faint
+                    opacity: scrollBar.size < 1 && (scrollBar.active || scrollBar.hovered) ? 0.7 : 0
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                }
             }
         }
 
@@ -170,11 +181,14 @@ Rectangle {
         Timer {
             id: holdSoon
             interval: 0
-            onTriggered: messages.holdEnd()
+            onTriggered: {
+                messages.makeScrollBarWhenScrollable()
+                messages.holdEnd()
+            }
         }
 
         function holdEnd() {
-            if (!keepsEnd || count === 0 || moving || scrollBar.pressed || gliding)
+            if (!keepsEnd || count === 0 || moving || (ScrollBar.vertical && ScrollBar.vertical.pressed) || gliding)
                 return
             // Far from the end, the list lays out its last rows first; a
             // jump of contentY alone would make every row on the way.
