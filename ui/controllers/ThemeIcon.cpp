@@ -12,14 +12,14 @@ ThemeIcon::ThemeIcon(QQuickItem *parent)
     connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
 }
 
-void ThemeIcon::setName(const QString &name)
+void ThemeIcon::setIconName(const QString &name)
 {
     if (name == m_name)
         return;
     m_name = name;
     m_icon = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
     const bool available = !m_icon.isNull();
-    emit nameChanged();
+    emit iconNameChanged();
     if (available != m_available) {
         m_available = available;
         emit availableChanged();
@@ -33,6 +33,15 @@ void ThemeIcon::setColor(const QColor &color)
         return;
     m_color = color;
     emit colorChanged();
+    update();
+}
+
+void ThemeIcon::setIconSize(qreal size)
+{
+    if (qFuzzyCompare(size, m_iconSize))
+        return;
+    m_iconSize = size;
+    emit iconSizeChanged();
     update();
 }
 
@@ -51,7 +60,7 @@ void ThemeIcon::paint(QPainter *painter)
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
     tint.fillRect(shape.rect(), m_color);
     tint.end();
-    // A theme without a scalable icon may give a smaller one: centred.
+    // Centred; a theme without a scalable icon may also give a smaller one.
     const QSizeF drawn = shape.deviceIndependentSize();
     const QPointF at((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
