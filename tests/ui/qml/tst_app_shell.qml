@@ -342,8 +342,11 @@ Item {
                 const inner = field.textArea.parent.parent
                 tryVerify(() => inner.contentY > 0, 2000, "the field scrolls")
                 compare(page.contentY, 0)
-                if (field.maximumLines !== undefined)
+                if (field.maximumLines !== undefined) {
                     verify(field.height < field.maximumLines * field.lineHeight + 30, "the field stops growing")
+                    field.text = "一句不换行的长话".repeat(20)
+                    verify(field.textArea.lineCount > 1, "the text wraps at the field's width")
+                }
             }
         }
 
