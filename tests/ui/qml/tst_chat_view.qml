@@ -401,6 +401,24 @@ Item {
             tryCompare(chat.model, "isStreaming", false, 5000)
         }
 
+        // Typing past five lines keeps the line being typed in view.
+        function test_typingPastTheFieldKeepsTheCursorInView() {
+            const chat = makeChat()
+            const field = part(chat, "chatInput")
+            mouseClick(field)
+            for (let i = 0; i < 12; ++i) {
+                keyClick("a")
+                keyClick(Qt.Key_Return)
+            }
+            keyClick("b")
+            const scroller = field.parent.parent
+            tryVerify(() => scroller.contentY > 0, 2000, "the field scrolls")
+            const cursor = field.cursorRectangle
+            verify(cursor.y >= scroller.contentY
+                   && cursor.y + cursor.height <= scroller.contentY + scroller.height + 1,
+                   "the cursor is in view")
+        }
+
         // Tab leaves the field instead of typing a tab; Shift+Tab comes back.
         function test_tabMovesFocusOut() {
             const chat = makeChat()
