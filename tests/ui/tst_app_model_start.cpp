@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using namespace korva;
@@ -163,6 +164,9 @@ private slots:
         file.close();
 
         AppModelWorld world(start.dir.path(), &start.network);
+        QStringList notices;
+        connect(&world.model, &AppModel::storeProblemsChanged, this,
+                [&] { notices.append(world.model.storeNotice()); });
         HeldStart::bootstrapHeld(world);
         QCOMPARE(world.model.current().id, start.stored.first().id);
         world.model.newSession();
@@ -170,6 +174,12 @@ private slots:
         world.store.releasePrefetchedRest();
         QTRY_VERIFY(world.model.hasAllSessions());
         QTRY_VERIFY(!world.model.storeNotice().isEmpty());
+        // Not "从空白开始": the first conversation is still there.
+        const QRegularExpression notice(QStringLiteral(
+            "^会话文件损坏，已另存为 sessions\\.json\\.damaged-\\d{8}-\\d{6}，已读出的第一个会话留着$"));
+        QVERIFY2(notice.match(world.model.storeNotice()).hasMatch(), qPrintable(world.model.storeNotice()));
+        QVERIFY2(!notices.join(u'\n').contains(QStringLiteral("从空白开始")),
+                 qPrintable(notices.join(u'\n')));
         const QList<QUuid> shown{fresh, start.stored.first().id};
         QCOMPARE(idsOf(world.model.sessions()), shown);
         world.store.waitForSaves();

@@ -106,7 +106,10 @@ void AppModel::refreshStoreProblems()
 {
     const platform::StoreProblems &problems = platform::StoreProblems::instance();
     const QString saveProblem = failedSavesLine(problems.failedSaves());
-    const QString storeNotice = keptAsideNotice(problems.keptAside());
+    // A damaged sessions file found while the rest is read was found by that
+    // read: the first conversation shows already.
+    const AfterDamage sessions = m_restPending ? AfterDamage::firstConversationKept : m_sessionsAfterDamage;
+    const QString storeNotice = keptAsideNotice(problems.keptAside(), sessions);
     if (saveProblem == m_saveProblem && storeNotice == m_storeNotice)
         return;
     m_saveProblem = saveProblem;
@@ -190,6 +193,10 @@ void AppModel::completeSessions()
     QList<Session> all;
     try {
         all = m_allSessions.get();
+        // The file held the first conversation, so none means it did not
+        // read (damaged, and then kept aside).
+        if (all.isEmpty())
+            m_sessionsAfterDamage = AfterDamage::firstConversationKept;
     } catch (const std::exception &) {
         // Not read (no memory for it): the list keeps what it shows.
     }
@@ -211,6 +218,7 @@ void AppModel::completeSessions()
         announce(before);
     }
     emit hasAllSessionsChanged();
+    refreshStoreProblems();
     if (m_saveAfterRest) {
         m_saveAfterRest = false;
         persist();

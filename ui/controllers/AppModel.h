@@ -5,6 +5,7 @@
 #include "AttachmentDraft.h"
 #include "ProviderStore.h"
 #include "RequestKey.h"
+#include "StoreProblemTexts.h"
 
 #include "platform/Keychain.h"
 #include "records/AppSettings.h"
@@ -357,6 +358,8 @@ private:
     std::future<QList<Session>> m_allSessions; // while pending: every one, as read
     QUuid m_firstShownId;
     bool m_saveAfterRest = false;
+    // The rest did not read: the first conversation is what is left.
+    AfterDamage m_sessionsAfterDamage = AfterDamage::startedAfresh;
     AppSettings m_settings = AppSettings::makeDefault();
     QString m_errorText;
     QString m_apiKeyMasked = QStringLiteral("未配置");

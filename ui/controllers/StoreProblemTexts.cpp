@@ -24,7 +24,7 @@ constexpr StoreFileWords storeFileWords[] = {
     {u"usage.json", u"用量记录文件", u"从空白开始"},
 };
 
-QString keptAsideSentence(const platform::StoreProblems::KeptAside &kept)
+QString keptAsideSentence(const platform::StoreProblems::KeptAside &kept, AfterDamage sessions)
 {
     const QString fileName = QFileInfo(kept.path).fileName();
     QString what = QStringLiteral("文件 %1").arg(fileName);
@@ -35,6 +35,8 @@ QString keptAsideSentence(const platform::StoreProblems::KeptAside &kept)
             startsWith = QString::fromUtf16(words.startsWith);
         }
     }
+    if (fileName == u"sessions.json" && sessions == AfterDamage::firstConversationKept)
+        startsWith = QStringLiteral("已读出的第一个会话留着");
     return QStringLiteral("%1损坏，已另存为 %2，%3")
         .arg(what, QFileInfo(kept.copyPath).fileName(), startsWith);
 }
@@ -52,11 +54,11 @@ QString failedSavesLine(const QList<platform::StoreProblems::FailedSave> &failed
         .arg(reasons.join(QStringLiteral("；")));
 }
 
-QString keptAsideNotice(const QList<platform::StoreProblems::KeptAside> &keptAside)
+QString keptAsideNotice(const QList<platform::StoreProblems::KeptAside> &keptAside, AfterDamage sessions)
 {
     QStringList sentences;
     for (const platform::StoreProblems::KeptAside &kept : keptAside)
-        sentences.append(keptAsideSentence(kept));
+        sentences.append(keptAsideSentence(kept, sessions));
     return sentences.join(QStringLiteral("；"));
 }
 
