@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "tst_app_model_harness.h"
 
+#include "ExportStore.h"
 #include "GeneratedHistory.h"
 
 #include <QAbstractItemModelTester>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace korva;
 using korva::test::AppModelHarness;
@@ -138,9 +140,8 @@ private slots:
         QCOMPARE(idsOf(storedIn(start.dir.path())), expected);
     }
 
-    // What needs every conversation (an export of all, an import's check
-    // for duplicates) takes the rest at once, releasing a held read rather
-    // than waiting for a frame that cannot come meanwhile.
+    // The end takes the rest at once, releasing a held read rather than
+    // waiting for a frame that cannot come meanwhile.
     void completingWaitsForTheRestWithoutAFrame()
     {
         HeldStart start;
@@ -149,6 +150,26 @@ private slots:
         world.model.completeSessions();
         QVERIFY(world.model.hasAllSessions());
         QCOMPARE(idsOf(world.model.sessions()), idsOf(start.stored));
+    }
+
+    // An export of all asked for while the rest is read neither waits for
+    // it on the window's thread nor leaves anything out: it is written once
+    // the rest is in (a held read is let go for it).
+    void exportOfAllWaitsForTheRestWithoutBlocking()
+    {
+        HeldStart start;
+        AppModelWorld world(start.dir.path(), &start.network);
+        HeldStart::bootstrapHeld(world);
+        QTemporaryDir out;
+        ExportStore exports(out.path());
+        exports.prepareAllOf(&world.model);
+        QVERIFY(!world.model.hasAllSessions());
+        QVERIFY(!exports.hasReady());
+        QTRY_VERIFY(exports.hasReady());
+        qint64 messages = 0;
+        for (const Session &session : std::as_const(start.stored))
+            messages += session.messages.size();
+        QCOMPARE(exports.ready()->messageCount, messages);
     }
 
     // The rest turns out damaged once the first conversation shows: the file

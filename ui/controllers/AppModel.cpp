@@ -183,6 +183,16 @@ bool AppModel::readRestOfSessions()
     return true;
 }
 
+void AppModel::whenAllSessions(QObject *context, std::function<void()> then)
+{
+    if (!m_restPending) {
+        then();
+        return;
+    }
+    m_store->releasePrefetchedRest();
+    connect(this, &AppModel::hasAllSessionsChanged, context, std::move(then), Qt::SingleShotConnection);
+}
+
 void AppModel::completeSessions()
 {
     if (!m_restPending)

@@ -133,9 +133,13 @@ public:
     // while the window was built), so the window can show it in its first frame.
     Q_INVOKABLE bool canBootstrapAtOnce() const;
     bool hasAllSessions() const { return !m_restPending; }
+    // Runs `then` once every conversation is in the list: at once, or when
+    // the rest of a start's read has joined it (a read held for the first
+    // frame is let go). For what needs them all: an export of all, an
+    // import's check for duplicates. Never waits; dropped with `context`.
+    void whenAllSessions(QObject *context, std::function<void()> then);
     // Puts the rest of the conversations in the list now if they are still
-    // being read, waiting for them: for what needs every conversation (an
-    // export of all, an import's check for duplicates) and for the end.
+    // being read, waiting for them: for the end.
     void completeSessions();
 
     const QList<Session> &sessions() const { return m_sessions; }

@@ -67,10 +67,8 @@ void ExportStore::prepareAt(AppModel *model, int row)
 
 void ExportStore::prepareAllOf(AppModel *model)
 {
-    if (model) {
-        model->completeSessions();
-        prepareAll(model->sessions());
-    }
+    if (model)
+        model->whenAllSessions(this, [this, model] { prepareAll(model->sessions()); });
 }
 
 void ExportStore::setReady(std::optional<Ready> ready)

@@ -106,8 +106,9 @@ void ImportStore::loadFor(const QUrl &url, AppModel *model)
 {
     // Duplicates are looked for among every conversation.
     if (model)
-        model->completeSessions();
-    load(url, model ? model->sessions() : QList<Session>());
+        model->whenAllSessions(this, [this, url, model] { load(url, model->sessions()); });
+    else
+        load(url, {});
 }
 
 void ImportStore::commitTo(AppModel *model)
