@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtTest
 import "../qml-shared"
 import Korva
@@ -344,6 +345,7 @@ Item {
                 compare(page.contentY, 0)
                 if (field.maximumLines !== undefined) {
                     verify(field.height < field.maximumLines * field.lineHeight + 30, "the field stops growing")
+                    verify(inner.ScrollBar.vertical !== null, "the field has its scroll bar")
                     field.text = "一句不换行的长话".repeat(20)
                     verify(field.textArea.lineCount > 1, "the text wraps at the field's width")
                 }
