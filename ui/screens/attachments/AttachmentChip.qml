@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // One attachment: a preview square, the name and size, and optionally a
 // remove button.
@@ -94,7 +94,7 @@ Rectangle {
             }
         }
 
-        AbstractButton {
+        T.AbstractButton {
             objectName: "removeButton"
             anchors.verticalCenter: parent.verticalCenter
             visible: chip.removable

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Korva
 
 // Collects pictures and files into the chat's attachment draft and shows
@@ -35,7 +35,7 @@ Column {
                 onClicked: documentPicker.open()
             }
         }
-        AbstractButton {
+        T.AbstractButton {
             id: clearButton
             objectName: "clearButton"
             anchors.right: parent.right

@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // A small capsule button: symbol and title in the dim colour.
-AbstractButton {
+T.AbstractButton {
     id: control
 
     property string symbol

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // The conversation's title and mode line, with stop while an answer streams
 // and regenerate once there is something to regenerate.
@@ -57,7 +57,7 @@ Rectangle {
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         active: header.action !== ""
-        sourceComponent: AbstractButton {
+        sourceComponent: T.AbstractButton {
             objectName: "headerButton"
             implicitWidth: label.implicitWidth + 8
             implicitHeight: label.implicitHeight + 8

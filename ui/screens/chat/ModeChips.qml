@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // One chip per writing mode; the current conversation's mode is highlighted.
 Row {
@@ -23,7 +23,7 @@ Row {
     Repeater {
         model: chips.modes
 
-        AbstractButton {
+        T.AbstractButton {
             id: chip
             required property var modelData
             readonly property bool selected: modelData.mode === chips.selectedMode

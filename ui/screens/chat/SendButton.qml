@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // The round send button: accent while there is text, muted otherwise.
-AbstractButton {
+T.AbstractButton {
     id: control
 
     property bool hasText: false

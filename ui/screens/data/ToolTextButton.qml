@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // A plain button: its coloured label, nothing around it.
-AbstractButton {
+T.AbstractButton {
     id: control
 
     property string title

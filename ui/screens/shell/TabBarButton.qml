@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 
 // One tab of the main tab bar: symbol above title, accent when selected.
-AbstractButton {
+T.AbstractButton {
     id: control
 
     property string symbol

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Korva
 
 // "已删除「…」" with "撤销", for the deletion on offer in Undo; it goes after
@@ -40,7 +40,7 @@ Rectangle {
         elide: Text.ElideMiddle
     }
 
-    AbstractButton {
+    T.AbstractButton {
         id: undoButton
         objectName: "undoButton"
         anchors.right: parent.right
