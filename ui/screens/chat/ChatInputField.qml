@@ -4,8 +4,7 @@ import Korva
 
 // The message field: grows from one to five lines, then scrolls. Enter
 // breaks the line; Ctrl+Enter asks to send. While the text fits, the wheel
-// goes on to what lies under the field. The scroll bar is made the first
-// time the text outgrows the field.
+// goes on to what lies under the field.
 FocusFrame {
     id: field
 
@@ -27,18 +26,8 @@ FocusFrame {
         font: area.font
     }
 
-    Flickable {
-        id: scroller
+    TextScroller {
         anchors.fill: parent
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        flickableDirection: Flickable.VerticalFlick
-        // A flickable that cannot scroll lets the wheel go on.
-        interactive: contentHeight > height
-        onInteractiveChanged: {
-            if (interactive && !ScrollBar.vertical)
-                ScrollBar.vertical = scrollBarComponent.createObject(scroller)
-        }
 
         TextArea.flickable: EditorArea {
             id: area
@@ -57,13 +46,6 @@ FocusFrame {
                     field.submitRequested()
                 }
             }
-        }
-    }
-
-    Component {
-        id: scrollBarComponent
-        ScrollBar {
-            policy: ScrollBar.AsNeeded
         }
     }
 }

@@ -18,22 +18,10 @@ FocusFrame {
     radius: 10
     active: area.activeFocus
 
-    ScrollView {
-        id: scroller
+    TextScroller {
         anchors.fill: parent
-        contentWidth: availableWidth
-        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-        // A scroll view keeps every wheel turn it is enabled for, even with
-        // nothing to scroll; while the text fits, the page gets them.
-        wheelEnabled: contentHeight > availableHeight
 
-        Binding {
-            target: scroller.contentItem
-            property: "interactive"
-            value: scroller.contentHeight > scroller.availableHeight
-        }
-
-        EditorArea {
+        TextArea.flickable: EditorArea {
             id: area
             font.pointSize: Theme.pt(box.fontSize)
             padding: box.padding
