@@ -47,12 +47,12 @@ void ThemeIcon::setIconSize(qreal size)
 
 void ThemeIcon::paint(QPainter *painter)
 {
-    if (!m_available || width() <= 0 || height() <= 0)
+    const QSizeF box = m_iconSize > 0 ? QSizeF(m_iconSize, m_iconSize) : size();
+    if (!m_available || box.isEmpty())
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage shape = m_icon.pixmap(size().toSize(), ratio)
-                       .toImage()
-                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage shape
+        = m_icon.pixmap(box.toSize(), ratio).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (shape.isNull())
         return;
     // The icon's own colours give way to the tint; its alpha stays.

@@ -290,6 +290,29 @@ Item {
             verify(symbol.implicitWidth > 0)
         }
 
+        // Sized larger than its symbol (as a button's content), an icon is
+        // drawn at its own side in the middle, not stretched to the box.
+        function test_symbolKeepsItsSideInALargerBox() {
+            const symbol = createTemporaryObject(symbolComponent, root,
+                                                 { name: "photo", size: 16, color: "#ff8000", width: 60, height: 60 })
+            tryCompare(symbol, "usesIcon", true)
+            waitForRendering(symbol)
+            const image = grabImage(symbol)
+            const margin = (60 - symbol.side) / 2
+            let inside = 0
+            for (let x = 0; x < image.width; ++x) {
+                for (let y = 0; y < image.height; ++y) {
+                    const pixel = image.pixel(x, y)
+                    if (!(pixel.r - pixel.b > 0.3 && pixel.g > pixel.b))
+                        continue
+                    verify(x >= margin - 1 && x <= 60 - margin && y >= margin - 1 && y <= 60 - margin,
+                           "drawn outside its side at " + x + "," + y)
+                    ++inside
+                }
+            }
+            verify(inside > 0)
+        }
+
         function test_sheetClosesOnEscape() {
             const sheet = createTemporaryObject(sheetComponent, root)
             sheet.open()
