@@ -112,6 +112,8 @@ Item {
         }
 
         function test_swipeToDelete() {
+            // The deleted row's action must not look for a parent it has lost.
+            failOnWarning(/TypeError/)
             const view = makeLibrary()
             mouseClick(row(view, 2))
             const doomed = row(view, 1)
@@ -127,6 +129,8 @@ Item {
             compare(view.model.currentIndex, 1)
             compare(view.model.currentTitle, "新会话")
             compare(boldRows(view), [1])
+            // Until the deleted row's action has lost its place.
+            tryVerify(() => !action || !action.parent)
         }
 
         // Conversations coming in front or going from above leave the current

@@ -114,7 +114,8 @@ SwipeDelegate {
         objectName: "deleteAction"
         width: 84
         height: row.height
-        anchors.right: parent.right
+        // The action outlives its place for a moment as a deleted row goes.
+        anchors.right: parent ? parent.right : undefined
         color: Theme.danger
 
         Text {
