@@ -89,8 +89,17 @@ Rectangle {
             }
         }
 
-        delegate: MessageRow {
-            width: messages.width - messages.leftMargin - messages.rightMargin
+        // Rows come from their file the first time the conversation shown
+        // has a message: a new conversation's first frame loads none of a
+        // row's types (its text, its read-aloud button).
+        delegate: rowComponent
+        property Component rowComponent: null
+        readonly property bool hasRows: root.model.currentMessageCount > 0
+        onHasRowsChanged: makeRowsWhenNeeded()
+        Component.onCompleted: makeRowsWhenNeeded()
+        function makeRowsWhenNeeded() {
+            if (hasRows && !rowComponent)
+                rowComponent = Qt.createComponent("MessageRow.qml")
         }
 
         header: Item {

@@ -15,6 +15,9 @@ Item {
     required property bool hasAttachments
     required property url attachmentFolder
 
+    // The list's width within its margins.
+    width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
+
     readonly property bool isUser: role === "user"
     readonly property real maxBubbleWidth: Math.max(0, width - 40)
     readonly property real maxTextWidth: Math.max(0, maxBubbleWidth - 28)
