@@ -33,31 +33,25 @@ template <typename Part>
 void runInParts(std::size_t parts, Part &&part)
 {
     std::vector<std::exception_ptr> failures(parts);
-    std::vector<std::thread> helpers;
-    std::size_t startedUpTo = 1;
-    for (; startedUpTo < parts; ++startedUpTo) {
-        try {
-            helpers.emplace_back([&failures, &part, index = startedUpTo] {
-                try {
-                    part(index);
-                } catch (...) {
-                    failures[index] = std::current_exception();
-                }
-            });
-        } catch (const std::system_error &) {
-            break;
-        }
-    }
-    const auto runHere = [&](std::size_t index) {
+    const auto run = [&](std::size_t index) {
         try {
             part(index);
         } catch (...) {
             failures[index] = std::current_exception();
         }
     };
-    runHere(0);
+    std::vector<std::thread> helpers;
+    std::size_t startedUpTo = 1;
+    for (; startedUpTo < parts; ++startedUpTo) {
+        try {
+            helpers.emplace_back(run, startedUpTo);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    run(0);
     for (std::size_t index = startedUpTo; index < parts; ++index)
-        runHere(index);
+        run(index);
     for (std::thread &helper : helpers)
         helper.join();
     for (const std::exception_ptr &failure : failures) {
