@@ -1,6 +1,7 @@
 #include "DesktopDialogs.h"
 #include "HeldUntilFirstFrame.h"
 #include "KorvaUi.h"
+#include "LoadAfterTypes.h"
 #include "ReadyProbe.h"
 #include "platform/QtTranslations.h"
 #include "platform/SingleInstance.h"
@@ -56,15 +57,22 @@ int main(int argc, char *argv[])
             }
         }
     });
-    engine.load(QUrl(QStringLiteral("qrc:/Korva/Main.qml")));
-    auto *window = engine.rootObjects().isEmpty()
-        ? nullptr
-        : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    if (options.isSet(quitWhenReady)) {
-        if (!window)
-            return 1;
-        korva::app::quitWhenMainViewShown(*window, 30000);
-    }
-    korva::app::releaseAfterFirstFrame(window);
+    // The window's types load on Qt's loader thread while this one opens the
+    // fonts its first frame draws.
+    const bool quitOnceShown = options.isSet(quitWhenReady);
+    korva::app::loadAfterTypes(engine, QUrl(QStringLiteral("qrc:/Korva/Main.qml")),
+                               korva::ui::firstFrameFontJobs(), [&engine, quitOnceShown] {
+                                   auto *window = engine.rootObjects().isEmpty()
+                                       ? nullptr
+                                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+                                   if (quitOnceShown) {
+                                       if (!window) {
+                                           QCoreApplication::exit(1);
+                                           return;
+                                       }
+                                       korva::app::quitWhenMainViewShown(*window, 30000);
+                                   }
+                                   korva::app::releaseAfterFirstFrame(window);
+                               });
     return app.exec();
 }

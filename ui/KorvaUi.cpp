@@ -1,6 +1,7 @@
 #include "KorvaUi.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QQmlEngine>
@@ -27,6 +28,20 @@ void configureApplication()
         iconPaths << QStringLiteral("/usr/share/icons");
     QIcon::setThemeSearchPaths(iconPaths);
     QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+QList<std::function<void()>> firstFrameFontJobs()
+{
+    QList<std::function<void()>> jobs;
+    for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold}) {
+        jobs.append([weight] {
+            QFont font = QGuiApplication::font();
+            font.setWeight(weight);
+            // Measuring Chinese text opens the face and shapes with it.
+            QFontMetricsF(font).horizontalAdvance(QStringLiteral("新会话"));
+        });
+    }
+    return jobs;
 }
 
 } // namespace korva::ui

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QList>
+
+#include <functional>
+
 class QQmlEngine;
 
 namespace korva::ui {
@@ -14,5 +18,12 @@ void addKorvaImportPath(QQmlEngine &engine);
 // the Chinese font, the Breeze icon theme, and reading picked pictures from
 // QML. Call after the QGuiApplication exists and before any engine loads.
 void configureApplication();
+
+// Jobs that open the faces of the app font the first frame draws, regular
+// and semibold, the most costly part of its first layout (the font
+// configuration, the font files, their shaping tables). Qt keeps open fonts
+// per thread: run them on the window's thread, after configureApplication(),
+// each in a turn of its own, while nothing else needs the thread.
+QList<std::function<void()>> firstFrameFontJobs();
 
 } // namespace korva::ui

@@ -1,0 +1,96 @@
+#include "LoadAfterTypes.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A QML file of `text` in `folder`, as a URL.
+QUrl writeQml(const QTemporaryDir &folder, const QString &name, const QByteArray &text)
+{
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return QUrl();
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+const QByteArray windowQml = "import QtQuick\nWindow { Item {} }\n";
+
+} // namespace
+
+// The start's window is made once its types are loaded, without waiting for
+// them on the window's thread.
+class LoadAfterTypesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadsOnceTypesAreThereAndRunsTheJobsMeanwhile()
+    {
+        QTemporaryDir folder;
+        const QUrl url = writeQml(folder, QStringLiteral("Main.qml"), windowQml);
+        QVERIFY(url.isValid());
+        QQmlApplicationEngine engine;
+        QStringList steps;
+        korva::app::loadAfterTypes(
+            engine, url,
+            {[&steps] { steps << QStringLiteral("first job"); },
+             [&steps] { steps << QStringLiteral("second job"); }},
+            [&engine, &steps] {
+                steps << QStringLiteral("loaded with %1 root objects").arg(engine.rootObjects().size());
+            });
+        // Nothing is made, nor waited for, before the event loop runs.
+        QVERIFY(steps.isEmpty());
+        QVERIFY(engine.rootObjects().isEmpty());
+        QTRY_COMPARE(steps.size(), 3);
+        QVERIFY(steps.indexOf(QStringLiteral("first job")) < steps.indexOf(QStringLiteral("second job")));
+        QVERIFY(steps.contains(QStringLiteral("loaded with 1 root objects")));
+    }
+
+    // A file whose types are already loaded (ready at once) and one that does
+    // not compile: `loaded` runs once, in a later turn, and the failure comes
+    // as the engine's own.
+    void loadsFilesReadyAtOnceAndFilesThatFail_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("typesLoadedBefore");
+        QTest::addColumn<int>("rootObjects");
+        QTest::newRow("types already loaded") << windowQml << true << 1;
+        QTest::newRow("does not compile") << QByteArray("import QtQuick\nWindow { Item { ") << false << 0;
+        QTest::newRow("an unknown type") << QByteArray("import QtQuick\nNoSuchType {}\n") << false << 0;
+    }
+
+    void loadsFilesReadyAtOnceAndFilesThatFail()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, typesLoadedBefore);
+        QFETCH(int, rootObjects);
+        QTemporaryDir folder;
+        const QUrl url = writeQml(folder, QStringLiteral("Main.qml"), text);
+        QVERIFY(url.isValid());
+        QQmlApplicationEngine engine;
+        if (typesLoadedBefore)
+            QCOMPARE(QQmlComponent(&engine, url).status(), QQmlComponent::Ready);
+        QSignalSpy failed(&engine, &QQmlApplicationEngine::objectCreationFailed);
+        int loadedCount = 0;
+        int rootsWhenLoaded = -1;
+        korva::app::loadAfterTypes(engine, url, {}, [&] {
+            ++loadedCount;
+            rootsWhenLoaded = int(engine.rootObjects().size());
+        });
+        QCOMPARE(loadedCount, 0);
+        QTRY_COMPARE(loadedCount, 1);
+        QCOMPARE(rootsWhenLoaded, rootObjects);
+        QCOMPARE(failed.size(), rootObjects == 0 ? 1 : 0);
+        QTest::qWait(20);
+        QCOMPARE(loadedCount, 1);
+    }
+};
+
+QTEST_MAIN(LoadAfterTypesTest)
+#include "tst_load_after_types.moc"
