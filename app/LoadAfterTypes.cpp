@@ -1,6 +1,5 @@
 #include "LoadAfterTypes.h"
 
-#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QTimer>
