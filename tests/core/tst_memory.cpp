@@ -128,6 +128,9 @@ private slots:
 
         // The next save replaces the file; what the user had survives beside it.
         store.add(note(QStringLiteral("新"), QStringLiteral("条目"), utc("2025-01-01T00:00:00Z")));
+        // The save runs on the store's own thread: listed before it lands,
+        // the folder may still hold its temporary file.
+        store.waitForSaves();
         const QStringList names = fileNamesIn(dir.path());
         QCOMPARE(names.size(), 2);
         const QString keptAside = names.at(0) == QStringLiteral("memory.json") ? names.at(1) : names.at(0);
