@@ -1,5 +1,7 @@
 #include "KorvaUi.h"
 
+#include "platform/FreedMemory.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -16,6 +18,7 @@ void addKorvaImportPath(QQmlEngine &engine)
 
 void configureApplication()
 {
+    platform::returnLargeFreedBlocks();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // Without an explicit family a C locale picks the Japanese CJK glyphs.
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));

@@ -15,8 +15,10 @@ void addKorvaImportPath(QQmlEngine &engine);
 
 // The look and platform mapping every process that shows our screens needs
 // (the app, the screenshot tool, the Quick tests): the Basic controls style,
-// the Chinese font, the Breeze icon theme, and reading picked pictures from
-// QML. Call after the QGuiApplication exists and before any engine loads.
+// the Chinese font, the Breeze icon theme, reading picked pictures from QML,
+// and large freed blocks given back to the system (a long answer's text
+// grows through them). Call after the QGuiApplication exists and before any
+// engine loads.
 void configureApplication();
 
 // Jobs that open the faces of the app font the first frame draws, regular
