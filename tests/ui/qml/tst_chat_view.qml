@@ -621,6 +621,32 @@ Item {
             compare(text.text, "可以复制的回答")
         }
 
+        // Text selected in an answer that is still streaming stays selected
+        // as the answer grows, and the editor ends with the whole answer.
+        function test_selectionInAStreamingAnswerStaysAsItGrows() {
+            const chat = makeChat()
+            backend.enqueueAnswer(["第一句写在这里。", "第二句接着写。", "第三句", "收尾。"], 300)
+            type(chat, "写几句")
+            mouseClick(part(chat, "sendButton"))
+            tryVerify(() => bubbles(chat).length === 2 && bubbles(chat)[1].shownText !== "", 5000)
+            const answer = bubbles(chat)[1]
+            const text = findChild(answer, "messageText")
+            mouseClick(text)
+            const editor = findChild(answer, "messageEditor")
+            verify(editor)
+            editor.select(1, 4)
+            const selected = editor.selectedText
+            compare(selected, "一句写")
+
+            tryCompare(chat.model, "isStreaming", false, 5000)
+            const whole = "第一句写在这里。第二句接着写。第三句收尾。"
+            tryCompare(answer, "shownText", whole)
+            compare(editor.text, whole)
+            compare(editor.selectedText, selected)
+            compare(editor.selectionStart, 1)
+            compare(editor.selectionEnd, 4)
+        }
+
         // A save that fails shows a line until a save succeeds again.
         function test_failedSaveShowsUntilASaveSucceeds() {
             const chat = makeChat([{ role: "user", text: "你好" }])

@@ -134,6 +134,22 @@ FocusScope {
         box.widest = widest
     }
 
+    // What the editor was last given. A growing answer then hands it only
+    // its new end: the editor lays out its last block again, not the whole
+    // text, and a selection made while the answer streams stays. Any other
+    // change replaces its text.
+    property string editorText: ""
+    onTextChanged: {
+        const editor = editorLoader.item
+        if (!editor)
+            return
+        if (text.length > editorText.length && text.startsWith(editorText))
+            editor.insert(editor.length, text.slice(editorText.length))
+        else
+            editor.text = text
+        editorText = text
+    }
+
     // Back to plain text: no editor, no selection.
     function release() {
         editorLoader.active = false
@@ -231,9 +247,13 @@ FocusScope {
         width: box.width
         active: false
         sourceComponent: TextEdit {
+            id: textEdit
             objectName: "messageEditor"
             focus: true
-            text: box.text
+            Component.onCompleted: {
+                textEdit.text = box.text
+                box.editorText = box.text
+            }
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             readOnly: true
