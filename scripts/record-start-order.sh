@@ -47,11 +47,11 @@ prepare_home history history
 record_start "$work/history.seen"
 
 export LC_ALL=C
-# Names, in the instrumented library $1, of the functions seen in $2.
+# Names of the functions of library $1 seen in $2, through the instrumented
+# library's symbols in "$work/symbols" (address and name, by address).
 seen_names() {
   local library="$1" seen="$2"
   grep -F "/$(basename "$library" | sed 's/\.so.*//').so" "$seen" | cut -d' ' -f2 | sort -u >"$work/offsets"
-  nm --defined-only "$library" | awk '$2 ~ /^[tTwW]$/ { print $1, $3 }' | sort -k1,1 >"$work/symbols"
   join "$work/offsets" "$work/symbols" | cut -d' ' -f2 | sort -u
 }
 # The released library's sections for the functions named on stdin, with
@@ -67,6 +67,8 @@ released_sections() {
 
 for target in core/KorvaCore ui/KorvaUI; do
   lib="lib$(basename "$target").so"
+  nm --defined-only "$recording/$(dirname "$target")/$lib" | awk '$2 ~ /^[tTwW]$/ { print $1, $3 }' \
+    | sort -k1,1 >"$work/symbols"
   seen_names "$recording/$(dirname "$target")/$lib" "$work/empty.seen" >"$work/empty.names"
   seen_names "$recording/$(dirname "$target")/$lib" "$work/history.seen" >"$work/history.names"
   released_sections "$release/$(dirname "$target")/$lib" <"$work/empty.names" >"$work/empty.sections"
