@@ -45,10 +45,32 @@ void ThemeIcon::setIconSize(qreal size)
     update();
 }
 
+void ThemeIcon::setGlyph(const QString &glyph)
+{
+    if (glyph == m_glyph)
+        return;
+    m_glyph = glyph;
+    emit glyphChanged();
+    update();
+}
+
+void ThemeIcon::setGlyphFont(const QFont &font)
+{
+    if (font == m_glyphFont)
+        return;
+    m_glyphFont = font;
+    emit glyphFontChanged();
+    update();
+}
+
 void ThemeIcon::paint(QPainter *painter)
 {
+    if (!m_available) {
+        paintGlyph(painter);
+        return;
+    }
     const QSizeF box = m_iconSize > 0 ? QSizeF(m_iconSize, m_iconSize) : size();
-    if (!m_available || box.isEmpty())
+    if (box.isEmpty())
         return;
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     QImage shape
@@ -65,6 +87,16 @@ void ThemeIcon::paint(QPainter *painter)
     const QPointF at((width() - drawn.width()) / 2, (height() - drawn.height()) / 2);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(QRectF(at, drawn), shape);
+}
+
+void ThemeIcon::paintGlyph(QPainter *painter)
+{
+    if (m_glyph.isEmpty())
+        return;
+    painter->setRenderHint(QPainter::TextAntialiasing);
+    painter->setFont(m_glyphFont);
+    painter->setPen(m_color);
+    painter->drawText(QRectF(0, 0, width(), height()), Qt::AlignCenter, m_glyph);
 }
 
 } // namespace korva

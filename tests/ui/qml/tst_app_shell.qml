@@ -271,22 +271,19 @@ Item {
         }
 
         // Known symbols come from the Breeze theme, drawn in the symbol's
-        // colour; anything else still shows, as a glyph. A glyph is laid out
-        // only when it is shown: the tab bar's stand-ins are missing from the
-        // CJK face and would load a fallback font at every start.
+        // colour; anything else still shows, as a glyph in that colour. The
+        // symbol draws the glyph itself, with no Text beside it: the tab
+        // bar's stand-ins are missing from the CJK face, and a Text laid out
+        // even while hidden would load a fallback font at every start.
         function test_symbols(data) {
             const symbol = createTemporaryObject(symbolComponent, root,
                                                  { name: data.name, size: 17, color: "#ff8000" })
             tryCompare(symbol, "usesIcon", data.icon)
-            const standIn = drawnText(symbol)
-            if (data.icon) {
-                verify(!standIn, "a stand-in glyph was made beside the icon")
-                waitForRendering(symbol)
-                verify(drawsInOrange(symbol), "the icon is not drawn in its colour")
-            } else {
-                verify(standIn)
-                compare(standIn.text, data.glyph)
-            }
+            verify(!drawnText(symbol), "a text was made for the symbol")
+            if (!data.icon)
+                compare(symbol.glyph, data.glyph)
+            waitForRendering(symbol)
+            verify(drawsInOrange(symbol), "the symbol is not drawn in its colour")
             verify(symbol.implicitWidth > 0)
         }
 

@@ -69,7 +69,7 @@ Item {
             compare(part(chat, "titleText").text, "新会话")
             compare(part(chat, "modeLine").text, "普通 · 0 条")
             verify(!shown(chat, "headerButton"))
-            verify(!part(chat, "progressRow").visible)
+            verify(!shown(chat, "progressRow"))
             verify(!shown(chat, "errorLine"))
             const send = part(chat, "sendButton")
             verify(!send.enabled)
@@ -121,7 +121,7 @@ Item {
             verify(header.visible)
             compare(header.contentItem.text, "停止")
             verify(sameColor(header.contentItem.color, Theme.danger))
-            verify(part(chat, "progressRow").visible)
+            verify(shown(chat, "progressRow"))
             verify(!part(chat, "emptyHint").visible)
             type(chat, "下一句")
             verify(!part(chat, "sendButton").enabled)
@@ -129,7 +129,7 @@ Item {
             tryCompare(chat.model, "isStreaming", false, 5000)
             compare(header.contentItem.text, "重新生成")
             verify(sameColor(header.contentItem.color, Theme.accent))
-            verify(!part(chat, "progressRow").visible)
+            verify(!shown(chat, "progressRow"))
             compare(part(chat, "modeLine").text, "普通 · 2 条")
             verify(part(chat, "sendButton").enabled)
             const rows = bubbles(chat)
@@ -249,10 +249,11 @@ Item {
         }
 
         // The last row's bottom sits at the list's bottom edge, above the
-        // footer (the progress line while an answer streams) and the margin.
+        // footer (the progress line, there while an answer streams) and the
+        // margin.
         function showsTheEnd(list) {
             const last = list.itemAtIndex(list.count - 1)
-            const below = list.footerItem.height + list.bottomMargin
+            const below = (list.footerItem ? list.footerItem.height : 0) + list.bottomMargin
             return !!last && last.visible && list.atYEnd
                 && Math.abs(last.y + last.height + below - (list.contentY + list.height)) < 1
         }

@@ -130,30 +130,34 @@ Rectangle {
             }
         }
 
-        footer: Item {
-            width: messages.width - messages.leftMargin - messages.rightMargin
-            height: progressRow.visible ? progressRow.implicitHeight + 12 : 0
+        // Made while an answer streams.
+        footer: root.model.isStreaming ? progressFooter : null
+        Component {
+            id: progressFooter
+            Item {
+                width: messages.width - messages.leftMargin - messages.rightMargin
+                height: progressRow.implicitHeight + 12
 
-            Row {
-                id: progressRow
-                objectName: "progressRow"
-                visible: root.model.isStreaming
-                x: 4
-                y: 12
-                spacing: 6
+                Row {
+                    id: progressRow
+                    objectName: "progressRow"
+                    x: 4
+                    y: 12
+                    spacing: 6
 
-                Spinner {
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 14
-                    height: 14
-                    scale: 0.7
-                    color: Theme.dim
-                }
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "正在写…"
-                    color: Theme.faint
-                    font.pixelSize: 12
+                    Spinner {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        scale: 0.7
+                        color: Theme.dim
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "正在写…"
+                        color: Theme.faint
+                        font.pixelSize: 12
+                    }
                 }
             }
         }

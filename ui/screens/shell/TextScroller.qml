@@ -11,7 +11,9 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     flickableDirection: Flickable.VerticalFlick
-    interactive: contentHeight > height
+    // Not while the area is still being laid out (no height yet): its text
+    // would seem longer than the room, and the bar be made at every start.
+    interactive: height > 0 && contentHeight > height
     onInteractiveChanged: {
         if (interactive && !ScrollBar.vertical)
             ScrollBar.vertical = scrollBarComponent.createObject(scroller)
