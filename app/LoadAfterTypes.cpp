@@ -8,7 +8,24 @@
 
 namespace korva::app {
 
-void loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url,
+namespace {
+
+// The component only holds the loading types in the engine's cache until
+// they are there.
+void startLoadingTypes(QQmlEngine &engine, const QUrl &url)
+{
+    auto *types = new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine);
+    if (!types->isLoading()) {
+        types->deleteLater();
+        return;
+    }
+    QObject::connect(types, &QQmlComponent::statusChanged, types, &QObject::deleteLater,
+                     Qt::SingleShotConnection);
+}
+
+} // namespace
+
+void loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url, const QList<QUrl> &alongside,
                     const QList<std::function<void()>> &meanwhile, std::function<void()> loaded)
 {
     // The component only holds the loading types in the engine's cache; the
@@ -16,7 +33,9 @@ void loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url,
     auto *types = new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine);
     for (const std::function<void()> &job : meanwhile)
         QTimer::singleShot(0, &engine, job);
-    auto load = [&engine, url, types, loaded = std::move(loaded)] {
+    auto load = [&engine, url, alongside, types, loaded = std::move(loaded)] {
+        for (const QUrl &file : alongside)
+            startLoadingTypes(engine, file);
         engine.load(url);
         types->deleteLater();
         loaded();

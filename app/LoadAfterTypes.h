@@ -16,8 +16,12 @@ namespace korva::app {
 // load itself, which makes the objects, runs in a later turn; `loaded` runs
 // right after it. A file that fails to compile is loaded all the same, so the
 // engine reports it as it would otherwise.
+// `alongside` names files that the objects load by themselves as they are
+// made (the screen a Loader shows at once): their types start loading on
+// the loader thread as the load begins, so they are mostly ready by the time
+// the objects ask for them, instead of being compiled on this thread then.
 // Call before the event loop runs.
-void loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url,
+void loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url, const QList<QUrl> &alongside,
                     const QList<std::function<void()>> &meanwhile, std::function<void()> loaded);
 
 } // namespace korva::app

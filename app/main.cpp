@@ -58,10 +58,12 @@ int main(int argc, char *argv[])
         }
     });
     // The window's types load on Qt's loader thread while this one opens the
-    // fonts its first frame draws.
+    // fonts its first frame draws; the first screen's types load there while
+    // this one makes the window.
     const bool quitOnceShown = options.isSet(quitWhenReady);
     korva::app::loadAfterTypes(engine, QUrl(QStringLiteral("qrc:/Korva/Main.qml")),
-                               korva::ui::firstFrameFontJobs(), [&engine, quitOnceShown] {
+                               korva::ui::firstFrameScreenFiles(), korva::ui::firstFrameFontJobs(),
+                               [&engine, quitOnceShown] {
                                    auto *window = engine.rootObjects().isEmpty()
                                        ? nullptr
                                        : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

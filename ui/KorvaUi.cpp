@@ -47,4 +47,11 @@ QList<std::function<void()>> firstFrameFontJobs()
     return jobs;
 }
 
+QList<QUrl> firstFrameScreenFiles()
+{
+    // MainTabView opens on the chat tab; ChatView makes its rows from their file.
+    return {QUrl(QStringLiteral("qrc:/Korva/ChatView.qml")),
+            QUrl(QStringLiteral("qrc:/Korva/MessageRow.qml"))};
+}
+
 } // namespace korva::ui

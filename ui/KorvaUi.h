@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QUrl>
 
 #include <functional>
 
@@ -27,5 +28,9 @@ void configureApplication();
 // per thread: run them on the window's thread, after configureApplication(),
 // each in a turn of its own, while nothing else needs the thread.
 QList<std::function<void()>> firstFrameFontJobs();
+
+// The files the main window loads by themselves as its first frame is made:
+// the chat screen, shown first, and the rows of the conversation it shows.
+QList<QUrl> firstFrameScreenFiles();
 
 } // namespace korva::ui

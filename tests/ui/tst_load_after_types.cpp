@@ -38,7 +38,7 @@ private slots:
         QQmlApplicationEngine engine;
         QStringList steps;
         korva::app::loadAfterTypes(
-            engine, url,
+            engine, url, {},
             {[&steps] { steps << QStringLiteral("first job"); },
              [&steps] { steps << QStringLiteral("second job"); }},
             [&engine, &steps] {
@@ -79,7 +79,7 @@ private slots:
         QSignalSpy failed(&engine, &QQmlApplicationEngine::objectCreationFailed);
         int loadedCount = 0;
         int rootsWhenLoaded = -1;
-        korva::app::loadAfterTypes(engine, url, {}, [&] {
+        korva::app::loadAfterTypes(engine, url, {}, {}, [&] {
             ++loadedCount;
             rootsWhenLoaded = int(engine.rootObjects().size());
         });
@@ -89,6 +89,45 @@ private slots:
         QCOMPARE(failed.size(), rootObjects == 0 ? 1 : 0);
         QTest::qWait(20);
         QCOMPARE(loadedCount, 1);
+    }
+
+    // A screen that the window's Loader shows at once, named alongside: it
+    // is made with the window whether it compiles, fails or is missing, and
+    // nothing is left holding its types afterwards.
+    void loadsTheScreensNamedAlongside_data()
+    {
+        QTest::addColumn<QByteArray>("screenText");
+        QTest::addColumn<int>("loaderStatus");
+        QTest::newRow("compiles") << QByteArray("import QtQuick\nRectangle { objectName: \"made\" }\n")
+                                  << int(QQmlComponent::Ready);
+        QTest::newRow("does not compile")
+            << QByteArray("import QtQuick\nRectangle { ") << int(QQmlComponent::Error);
+        QTest::newRow("missing") << QByteArray() << int(QQmlComponent::Error);
+    }
+
+    void loadsTheScreensNamedAlongside()
+    {
+        QFETCH(QByteArray, screenText);
+        QFETCH(int, loaderStatus);
+        QTemporaryDir folder;
+        const QUrl url = writeQml(
+            folder, QStringLiteral("Main.qml"),
+            "import QtQuick\nWindow { Loader { objectName: \"screen\"; source: \"Screen.qml\" } }\n");
+        QVERIFY(url.isValid());
+        const QUrl screen = screenText.isEmpty()
+            ? QUrl::fromLocalFile(folder.filePath(QStringLiteral("Screen.qml")))
+            : writeQml(folder, QStringLiteral("Screen.qml"), screenText);
+        QQmlApplicationEngine engine;
+        QObject *loader = nullptr;
+        korva::app::loadAfterTypes(engine, url, {screen}, {}, [&] {
+            if (!engine.rootObjects().isEmpty())
+                loader = engine.rootObjects().constFirst()->findChild<QObject *>(QStringLiteral("screen"));
+        });
+        QTRY_VERIFY(loader);
+        QCOMPARE(loader->property("status").toInt(), loaderStatus);
+        QCOMPARE(loader->property("item").value<QObject *>() != nullptr,
+                 loaderStatus == QQmlComponent::Ready);
+        QTRY_VERIFY(engine.findChildren<QQmlComponent *>(Qt::FindDirectChildrenOnly).isEmpty());
     }
 };
 
