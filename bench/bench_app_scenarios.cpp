@@ -34,6 +34,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -88,13 +89,27 @@ double median(std::vector<double> values)
 
 // ---- the parent: app folders and child processes ----
 
+// Where a desktop session keeps XDG_RUNTIME_DIR: in memory (logind makes
+// it a tmpfs). Taking the single-instance lock syncs its file; on a disk that
+// costs the start a write it does not pay on a desktop.
+QString runtimeParent(const QTemporaryDir &root)
+{
+    const QString shared = QStringLiteral("/dev/shm");
+    const QStorageInfo storage(shared);
+    if (storage.isValid() && storage.fileSystemType() == "tmpfs" && !storage.isReadOnly()
+        && QFileInfo(shared).isWritable())
+        return shared;
+    return root.path();
+}
+
 // A private home for one kind of history: the app keeps its files under
 // XDG_DATA_HOME and its single-instance lock under XDG_RUNTIME_DIR.
 struct Home
 {
     QTemporaryDir root;
     QString data = root.filePath(QStringLiteral("data"));
-    QString runtime = root.filePath(QStringLiteral("run"));
+    QTemporaryDir runtimeDir{QDir(runtimeParent(root)).filePath(QStringLiteral("korva-bench-run-XXXXXX"))};
+    QString runtime = runtimeDir.path();
 
     explicit Home(const QList<Session> &sessions)
     {
