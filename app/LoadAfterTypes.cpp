@@ -25,8 +25,8 @@ void startLoadingTypes(QQmlEngine &engine, const QUrl &url)
 
 } // namespace
 
-void loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url, const QList<QUrl> &alongside,
-                    const QList<std::function<void()>> &meanwhile, std::function<void()> loaded)
+QPointer<QObject> loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url, const QList<QUrl> &alongside,
+                                 const QList<std::function<void()>> &meanwhile, std::function<void()> loaded)
 {
     // The component only holds the loading types in the engine's cache; the
     // engine's own load then finds them there.
@@ -41,10 +41,11 @@ void loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url, const QList<
         loaded();
     };
     if (!types->isLoading()) {
-        QTimer::singleShot(0, &engine, load);
-        return;
+        QTimer::singleShot(0, types, load);
+        return types;
     }
     QObject::connect(types, &QQmlComponent::statusChanged, &engine, load, Qt::SingleShotConnection);
+    return types;
 }
 
 } // namespace korva::app

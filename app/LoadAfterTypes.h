@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
 
+class QObject;
 class QQmlApplicationEngine;
 
 namespace korva::app {
@@ -20,8 +22,12 @@ namespace korva::app {
 // made (the screen a Loader shows at once): their types start loading on
 // the loader thread as the load begins, so they are mostly ready by the time
 // the objects ask for them, instead of being compiled on this thread then.
-// Call before the event loop runs.
-void loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url, const QList<QUrl> &alongside,
-                    const QList<std::function<void()>> &meanwhile, std::function<void()> loaded);
+// Call before the event loop runs. Returns the pending load: a start that
+// ends before the event loop runs (a second launch) deletes it, as the
+// engine's end would otherwise run the load while it goes.
+[[nodiscard]] QPointer<QObject> loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url,
+                                               const QList<QUrl> &alongside,
+                                               const QList<std::function<void()>> &meanwhile,
+                                               std::function<void()> loaded);
 
 } // namespace korva::app

@@ -31,17 +31,8 @@ int main(int argc, char *argv[])
     options.addOption(quitWhenReady);
     options.process(app);
 
-    // A second launch brings the running app forward instead of opening the
-    // same files twice.
-    korva::platform::SingleInstance instance;
-    if (!instance.claim())
-        return options.isSet(quitWhenReady) ? 1 : 0; // this launch shows nothing itself
-
-    // The first conversation is read while the window is being built.
-    korva::app::holdUntilFirstFrame();
-    korva::platform::installQtChineseTranslation(app);
     korva::ui::configureApplication();
-
+    korva::platform::SingleInstance instance;
     QQmlApplicationEngine engine;
     korva::ui::addKorvaImportPath(engine);
     QObject::connect(
@@ -57,24 +48,36 @@ int main(int argc, char *argv[])
             }
         }
     });
-    // The window's types load on Qt's loader thread while this one opens the
-    // fonts its first frame draws; the first screen's types load there while
-    // this one makes the window.
+    // The window's types load on Qt's loader thread from here on, while this
+    // one does the rest of the start below, then opens the fonts its first
+    // frame draws; the first screen's types load there while this one makes
+    // the window. Loading types reads no file of ours.
     const bool quitOnceShown = options.isSet(quitWhenReady);
-    korva::app::loadAfterTypes(engine, QUrl(QStringLiteral("qrc:/Korva/Main.qml")),
-                               korva::ui::firstFrameScreenFiles(), korva::ui::firstFrameFontJobs(),
-                               [&engine, quitOnceShown] {
-                                   auto *window = engine.rootObjects().isEmpty()
-                                       ? nullptr
-                                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-                                   if (quitOnceShown) {
-                                       if (!window) {
-                                           QCoreApplication::exit(1);
-                                           return;
-                                       }
-                                       korva::app::quitWhenMainViewShown(*window, 30000);
-                                   }
-                                   korva::app::releaseAfterFirstFrame(window);
-                               });
+    QPointer<QObject> pendingLoad = korva::app::loadAfterTypes(
+        engine, QUrl(QStringLiteral("qrc:/Korva/Main.qml")), korva::ui::firstFrameScreenFiles(),
+        korva::ui::firstFrameFontJobs(), [&engine, quitOnceShown] {
+            auto *window = engine.rootObjects().isEmpty()
+                ? nullptr
+                : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+            if (quitOnceShown) {
+                if (!window) {
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                korva::app::quitWhenMainViewShown(*window, 30000);
+            }
+            korva::app::releaseAfterFirstFrame(window);
+        });
+
+    // A second launch brings the running app forward instead of opening the
+    // same files twice.
+    if (!instance.claim()) {
+        delete pendingLoad;
+        return options.isSet(quitWhenReady) ? 1 : 0; // this launch shows nothing itself
+    }
+
+    // The first conversation is read while the window is being built.
+    korva::app::holdUntilFirstFrame();
+    korva::platform::installQtChineseTranslation(app);
     return app.exec();
 }

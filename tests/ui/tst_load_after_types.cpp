@@ -37,7 +37,7 @@ private slots:
         QVERIFY(url.isValid());
         QQmlApplicationEngine engine;
         QStringList steps;
-        korva::app::loadAfterTypes(
+        (void)korva::app::loadAfterTypes(
             engine, url, {},
             {[&steps] { steps << QStringLiteral("first job"); },
              [&steps] { steps << QStringLiteral("second job"); }},
@@ -79,7 +79,7 @@ private slots:
         QSignalSpy failed(&engine, &QQmlApplicationEngine::objectCreationFailed);
         int loadedCount = 0;
         int rootsWhenLoaded = -1;
-        korva::app::loadAfterTypes(engine, url, {}, {}, [&] {
+        (void)korva::app::loadAfterTypes(engine, url, {}, {}, [&] {
             ++loadedCount;
             rootsWhenLoaded = int(engine.rootObjects().size());
         });
@@ -89,6 +89,36 @@ private slots:
         QCOMPARE(failed.size(), rootObjects == 0 ? 1 : 0);
         QTest::qWait(20);
         QCOMPARE(loadedCount, 1);
+    }
+
+    // A start that ends before its event loop runs (a second launch) deletes
+    // the pending load, and the engine's end then makes nothing: it used to
+    // run the load while the engine went, which crashed.
+    void aPendingLoadDeletedEarlyNeverLoads_data()
+    {
+        QTest::addColumn<bool>("typesLoadedBefore");
+        QTest::newRow("types still loading") << false;
+        QTest::newRow("types already loaded") << true;
+    }
+
+    void aPendingLoadDeletedEarlyNeverLoads()
+    {
+        QFETCH(bool, typesLoadedBefore);
+        QTemporaryDir folder;
+        const QUrl url = writeQml(folder, QStringLiteral("Main.qml"), windowQml);
+        QVERIFY(url.isValid());
+        bool loaded = false;
+        {
+            QQmlApplicationEngine engine;
+            if (typesLoadedBefore)
+                QCOMPARE(QQmlComponent(&engine, url).status(), QQmlComponent::Ready);
+            QPointer<QObject> pending
+                = korva::app::loadAfterTypes(engine, url, {}, {}, [&] { loaded = true; });
+            QVERIFY(pending);
+            delete pending;
+        }
+        QTest::qWait(20);
+        QVERIFY(!loaded);
     }
 
     // A screen that the window's Loader shows at once, named alongside: it
@@ -119,7 +149,7 @@ private slots:
             : writeQml(folder, QStringLiteral("Screen.qml"), screenText);
         QQmlApplicationEngine engine;
         QObject *loader = nullptr;
-        korva::app::loadAfterTypes(engine, url, {screen}, {}, [&] {
+        (void)korva::app::loadAfterTypes(engine, url, {screen}, {}, [&] {
             if (!engine.rootObjects().isEmpty())
                 loader = engine.rootObjects().constFirst()->findChild<QObject *>(QStringLiteral("screen"));
         });
