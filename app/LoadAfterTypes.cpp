@@ -1,5 +1,6 @@
 #include "LoadAfterTypes.h"
 
+#include <QCoreApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QTimer>
@@ -23,6 +24,20 @@ void startLoadingTypes(QQmlEngine &engine, const QUrl &url)
                      Qt::SingleShotConnection);
 }
 
+// Runs the jobs from `next` on, each in a turn of its own: a job is queued only
+// once the one before it has run, so that a call the loader thread makes
+// into this thread meanwhile comes next, not after every job queued (timers
+// due together all run in one pass of the event loop).
+void runInTurns(QObject *context, QList<std::function<void()>> jobs, qsizetype next = 0)
+{
+    if (next >= jobs.size())
+        return;
+    QTimer::singleShot(0, context, [context, jobs = std::move(jobs), next]() mutable {
+        jobs[next]();
+        runInTurns(context, std::move(jobs), next + 1);
+    });
+}
+
 } // namespace
 
 QPointer<QObject> loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url, const QList<QUrl> &alongside,
@@ -31,8 +46,7 @@ QPointer<QObject> loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url,
     // The component only holds the loading types in the engine's cache; the
     // engine's own load then finds them there.
     auto *types = new QQmlComponent(&engine, url, QQmlComponent::Asynchronous, &engine);
-    for (const std::function<void()> &job : meanwhile)
-        QTimer::singleShot(0, &engine, job);
+    runInTurns(&engine, meanwhile);
     auto load = [&engine, url, alongside, types, loaded = std::move(loaded)] {
         for (const QUrl &file : alongside)
             startLoadingTypes(engine, file);
@@ -45,6 +59,10 @@ QPointer<QObject> loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url,
         return types;
     }
     QObject::connect(types, &QQmlComponent::statusChanged, &engine, load, Qt::SingleShotConnection);
+    // Quitting before the types are there ends the wait: the engine's end
+    // would otherwise run the load as it goes.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, types,
+                     [types] { delete types; });
     return types;
 }
 

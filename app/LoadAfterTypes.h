@@ -24,7 +24,8 @@ namespace korva::app {
 // the objects ask for them, instead of being compiled on this thread then.
 // Call before the event loop runs. Returns the pending load: a start that
 // ends before the event loop runs (a second launch) deletes it, as the
-// engine's end would otherwise run the load while it goes.
+// engine's end would otherwise run the load while it goes; a quit while the
+// types still load cancels it by itself.
 [[nodiscard]] QPointer<QObject> loadAfterTypes(QQmlApplicationEngine &engine, const QUrl &url,
                                                const QList<QUrl> &alongside,
                                                const QList<std::function<void()>> &meanwhile,

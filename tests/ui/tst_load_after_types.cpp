@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+
 namespace {
 
 // A QML file of `text` in `folder`, as a URL.
@@ -50,6 +52,36 @@ private slots:
         QTRY_COMPARE(steps.size(), 3);
         QVERIFY(steps.indexOf(QStringLiteral("first job")) < steps.indexOf(QStringLiteral("second job")));
         QVERIFY(steps.contains(QStringLiteral("loaded with 1 root objects")));
+    }
+
+    // Qt's loader thread calls into this thread while the jobs run (a
+    // plugin's set-up) and waits for the answer: a call made during a job is
+    // served before the next job, not after all of them (it was: timers due
+    // together run in one pass of the event loop, and the loader waited).
+    void aCallMadeDuringAJobComesBeforeTheNextJob()
+    {
+        QTemporaryDir folder;
+        const QUrl url = writeQml(folder, QStringLiteral("Main.qml"), windowQml);
+        QVERIFY(url.isValid());
+        QQmlApplicationEngine engine;
+        QStringList steps;
+        auto callFromAnotherThread = [&steps] {
+            std::thread caller([&steps] {
+                QMetaObject::invokeMethod(
+                    qApp, [&steps] { steps << QStringLiteral("call"); }, Qt::QueuedConnection);
+            });
+            caller.join(); // the call is posted before this job ends
+            steps << QStringLiteral("first job");
+        };
+        bool loaded = false;
+        (void)korva::app::loadAfterTypes(
+            engine, url, {}, {callFromAnotherThread, [&steps] { steps << QStringLiteral("second job"); }},
+            [&loaded] { loaded = true; });
+        QTRY_VERIFY(loaded);
+        QTRY_COMPARE(steps.size(), 3);
+        QCOMPARE(
+            steps,
+            QStringList({QStringLiteral("first job"), QStringLiteral("call"), QStringLiteral("second job")}));
     }
 
     // A file whose types are already loaded (ready at once) and one that does
@@ -118,6 +150,22 @@ private slots:
             delete pending;
         }
         QTest::qWait(20);
+        QVERIFY(!loaded);
+    }
+
+    // A quit while the types still load (the session ending during a start)
+    // cancels the load: the engine's end made the window while it went.
+    void aQuitWhileTypesLoadCancelsTheLoad()
+    {
+        QTemporaryDir folder;
+        const QUrl url = writeQml(folder, QStringLiteral("Main.qml"), windowQml);
+        QVERIFY(url.isValid());
+        bool loaded = false;
+        {
+            QQmlApplicationEngine engine;
+            (void)korva::app::loadAfterTypes(engine, url, {}, {}, [&] { loaded = true; });
+            QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+        }
         QVERIFY(!loaded);
     }
 
