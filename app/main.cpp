@@ -12,6 +12,20 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+namespace {
+
+// What the window's thread does meanwhile: the first frame's fonts and icon
+// theme, then the window's own icon (which loads the SVG icon engine that the
+// first frame's symbols draw with too).
+QList<std::function<void()>> firstFrameJobs()
+{
+    QList<std::function<void()>> jobs = korva::ui::firstFrameJobs();
+    jobs.append([] { QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/korva/app.korva.Korva.svg"))); });
+    return jobs;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     korva::app::preferDesktopFileDialogs();
@@ -20,7 +34,6 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationDomain(QStringLiteral("korva.app"));
     QGuiApplication::setApplicationVersion(QStringLiteral(KORVA_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("app.korva.Korva"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/korva/app.korva.Korva.svg")));
 
     QCommandLineParser options;
     options.addHelpOption();
@@ -49,13 +62,13 @@ int main(int argc, char *argv[])
         }
     });
     // The window's types load on Qt's loader thread from here on, while this
-    // one does the rest of the start below, then opens the fonts its first
-    // frame draws; the first screen's types load there while this one makes
-    // the window. Loading types reads no file of ours.
+    // one does the rest of the start below, then the first frame's jobs; the
+    // first screen's types load there while this one makes the window.
+    // Loading types reads no file of ours.
     const bool quitOnceShown = options.isSet(quitWhenReady);
     QPointer<QObject> pendingLoad = korva::app::loadAfterTypes(
         engine, QUrl(QStringLiteral("qrc:/Korva/Main.qml")), korva::ui::firstFrameScreenFiles(),
-        korva::ui::firstFrameFontJobs(), [&engine, quitOnceShown] {
+        firstFrameJobs(), [&engine, quitOnceShown] {
             auto *window = engine.rootObjects().isEmpty()
                 ? nullptr
                 : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());

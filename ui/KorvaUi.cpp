@@ -33,7 +33,7 @@ void configureApplication()
     QIcon::setThemeName(QStringLiteral("breeze"));
 }
 
-QList<std::function<void()>> firstFrameFontJobs()
+QList<std::function<void()>> firstFrameJobs()
 {
     QList<std::function<void()>> jobs;
     for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold}) {
@@ -44,6 +44,8 @@ QList<std::function<void()>> firstFrameFontJobs()
             QFontMetricsF(font).horizontalAdvance(QStringLiteral("新会话"));
         });
     }
+    // Any name reads the index; this is the first tab's symbol.
+    jobs.append([] { QIcon::fromTheme(QStringLiteral("dialog-messages")); });
     return jobs;
 }
 

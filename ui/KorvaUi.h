@@ -22,12 +22,15 @@ void addKorvaImportPath(QQmlEngine &engine);
 // engine loads.
 void configureApplication();
 
-// Jobs that open the faces of the app font the first frame draws, regular
-// and semibold, the most costly part of its first layout (the font
-// configuration, the font files, their shaping tables). Qt keeps open fonts
-// per thread: run them on the window's thread, after configureApplication(),
-// each in a turn of its own, while nothing else needs the thread.
-QList<std::function<void()>> firstFrameFontJobs();
+// Jobs that do ahead the most costly first steps of the first frame's layout
+// and drawing: open the faces of the app font it draws, regular and
+// semibold (the font configuration, the font files, their shaping tables),
+// and read the icon theme's index (the first lookup of a themed icon reads
+// it and checks its cache against each of the theme's folders). Qt keeps
+// open fonts per thread and its icon theme for the window's thread: run them
+// on the window's thread, after configureApplication(), each in a turn of
+// its own, while nothing else needs the thread.
+QList<std::function<void()>> firstFrameJobs();
 
 // The files the main window loads by themselves as its first frame is made:
 // the chat screen, shown first, and the rows of the conversation it shows.
