@@ -62,10 +62,12 @@ namespace {
 
 constexpr int kRuns = 5;
 // Start-up pairs (floor, app): enough for a median that a busy moment of the
-// machine does not move.
-constexpr int kStartPairs = 15;
-// The 2,000-conversation history starts in every third pair.
-constexpr int kHugeEvery = 3;
+// machine does not move. On a shared machine two starts of the same build
+// differ by a fifth either way; with 15 pairs the median ratio still moved
+// by 0.05 between runs.
+constexpr int kStartPairs = 45;
+// The 2,000-conversation history starts in every ninth pair (five times).
+constexpr int kHugeEvery = 9;
 constexpr int kHugeConversations = 2000;
 constexpr int kHugeMessages = 100;
 constexpr int kLongConversation = 5000;
