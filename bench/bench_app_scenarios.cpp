@@ -66,8 +66,8 @@ constexpr int kRuns = 5;
 // differ by a fifth either way; with 15 pairs the median ratio still moved
 // by 0.05 between runs.
 constexpr int kStartPairs = 45;
-// The 2,000-conversation history starts in every ninth pair (five times).
-constexpr int kHugeEvery = 9;
+// The 2,000-conversation history starts in every third pair.
+constexpr int kHugeEvery = 3;
 constexpr int kHugeConversations = 2000;
 constexpr int kHugeMessages = 100;
 constexpr int kLongConversation = 5000;
