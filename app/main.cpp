@@ -17,7 +17,7 @@ namespace {
 // What the window's thread does meanwhile: the first frame's fonts and icon
 // theme, then the window's own icon (which loads the SVG icon engine that the
 // first frame's symbols draw with too).
-QList<std::function<void()>> firstFrameJobs()
+QList<std::function<void()>> jobsWhileTypesLoad()
 {
     QList<std::function<void()>> jobs = korva::ui::firstFrameJobs();
     jobs.append([] { QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/korva/app.korva.Korva.svg"))); });
@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     const bool quitOnceShown = options.isSet(quitWhenReady);
     QPointer<QObject> pendingLoad = korva::app::loadAfterTypes(
         engine, QUrl(QStringLiteral("qrc:/Korva/Main.qml")), korva::ui::firstFrameScreenFiles(),
-        firstFrameJobs(), [&engine, quitOnceShown] {
+        jobsWhileTypesLoad(), [&engine, quitOnceShown] {
             auto *window = engine.rootObjects().isEmpty()
                 ? nullptr
                 : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
